@@ -306,6 +306,7 @@ void TsSkinManager::SetExtendedBorders(bool Value) {
 void TsSkinManager::SetSkinnedPopups(bool Value) {
   if (Value == FSkinnedPopups) return;
   FSkinnedPopups = Value;
+  if (Value && IsDefault() && SkinManagerLinks().OnUpdateMenus) SkinManagerLinks().OnUpdateMenus(*this);
 }
 
 bool TsSkinManager::IsDefault() const { return gDefaultManager == this; }
