@@ -219,6 +219,34 @@ void ComposeBackground(const TacSkinContent& skin, win::Bitmap* bitmap, win::REC
                 {r.left, r.top}, whole);
 }
 
+// One frame of a picture with its top-left corner at point, cut to clip: the frame's parts
+// outside its bitmap or outside clip are not drawn, and the rest keeps its place.
+void DrawImageFrame(win::Bitmap* bitmap, win::POINT point, int state, const TCacheInfo& ci,
+                    const TacSkinContent& skin, int image, int mode, win::RECT clip) {
+  if (!skin.IsValidImgIndex(image)) return;
+  const TsMaskData& m = skin.ma[size_t(image)];
+  const win::Bitmap* source = ImageSource(skin, m);
+  if (!Is32(source) || m.ImageCount <= 0) return;
+  if (m.Bmp && (source->Width() < m.R.right || source->Height() < m.R.bottom)) return;
+  const win::RECT frame =
+      win::Bounds(m.R.left + ImageFrame(m, state) * MaskFrameWidth(m), m.R.top, MaskFrameWidth(m),
+                  MaskFrameHeight(m));
+  const win::RECT src = ClipToSource(frame, source);
+  const win::RECT placed = win::Bounds(point.x + src.left - frame.left, point.y + src.top - frame.top,
+                                       src.Width(), src.Height());
+  const win::RECT dst = Intersection(placed, Intersection(clip, BoundsOf(bitmap)));
+  if (Empty(src) || Empty(dst)) return;
+  const win::RECT cut = win::Bounds(src.left + dst.left - placed.left, src.top + dst.top - placed.top,
+                                    dst.Width(), dst.Height());
+  if (m.Bmp || m.MaskType != 0)
+    // The mask lies one frame height below the picture.
+    DrawMaskedImage(bitmap, {dst.left, dst.top}, cut, source, m.R, m.MaskType, mode);
+  else if (mode == 1)
+    CopyWithParentBg(bitmap, source, dst.left, true, ci, clFuchsia, Inclusive(cut), dst.top);
+  else
+    BlendOverKey(bitmap, dst.left, dst.top, clFuchsia, 0.5, Inclusive(cut), source);
+}
+
 void DrawCorners(const TacSkinContent& skin, const TsGeneralData& d, win::Bitmap* bitmap,
                  win::RECT r, int state) {
   const TCacheInfo self = MakeCacheInfo(bitmap);
@@ -227,7 +255,7 @@ void DrawCorners(const TacSkinContent& skin, const TsGeneralData& d, win::Bitmap
     const TsMaskData& m = skin.ma[size_t(image)];
     const int x = right ? r.right - MaskFrameWidth(m) : r.left;
     const int y = bottom ? r.bottom - MaskFrameHeight(m) : r.top;
-    DrawSkinImage(bitmap, {x, y}, state, self, skin, image, 1);
+    DrawImageFrame(bitmap, {x, y}, state, self, skin, image, 1, r);
   };
   draw(d.ImgTL, false, false);
   draw(d.ImgTR, true, false);
@@ -467,32 +495,7 @@ void PaintBorderMask(win::Bitmap* Bitmap, win::RECT R, bool FillCorners, int Sta
 
 void DrawSkinImage(win::Bitmap* Bitmap, win::POINT Point, int State, const TCacheInfo& CacheInfo,
                    const TacSkinContent& Skin, int Image, int Mode) {
-  if (!Is32(Bitmap) || !Skin.IsValidImgIndex(Image)) return;
-  const TsMaskData& m = Skin.ma[size_t(Image)];
-  const win::Bitmap* source = ImageSource(Skin, m);
-  if (!Is32(source) || m.ImageCount <= 0) return;
-  if (m.Bmp && (source->Width() < m.R.right || source->Height() < m.R.bottom)) return;
-  const int fw = MaskFrameWidth(m);
-  const int fh = MaskFrameHeight(m);
-  win::RECT src = win::Bounds(m.R.left + ImageFrame(m, State) * fw, m.R.top, fw, fh);
-  if (Point.x < 0) {
-    src.left -= Point.x;
-    Point.x = 0;
-  }
-  if (Point.y < 0) {
-    src.top -= Point.y;
-    Point.y = 0;
-  }
-  src = ClipToSource(src, source);
-  if (Empty(src)) return;
-  // The mask lies one frame height below the picture, inside the picture's own rectangle.
-  const win::RECT maskR = ClipToSource(m.R, source);
-  if (m.Bmp || m.MaskType != 0)
-    DrawMaskedImage(Bitmap, Point, src, source, maskR, m.MaskType, Mode);
-  else if (Mode == 1)
-    CopyWithParentBg(Bitmap, source, Point.x, true, CacheInfo, clFuchsia, Inclusive(src), Point.y);
-  else
-    BlendOverKey(Bitmap, Point.x, Point.y, clFuchsia, 0.5, Inclusive(src), source);
+  if (Is32(Bitmap)) DrawImageFrame(Bitmap, Point, State, CacheInfo, Skin, Image, Mode, BoundsOf(Bitmap));
 }
 
 void PaintTexture(win::Bitmap* Bitmap, win::RECT& R, const win::Bitmap* Source, win::RECT Tile,
