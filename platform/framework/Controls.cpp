@@ -1161,10 +1161,7 @@ void TWinControl::UpdateBoundsFromWindow() {
     TWinControl* c;
     ~Guard() { c->FUpdatingFromWindow = false; }
   } guard{this};
-  const bool wasAligning = Aligning();
-  FAligning = true;  // the window's bounds are news, not a request to lay out again
   TControl::SetBounds(r.left, r.top, r.Width(), r.Height());
-  FAligning = wasAligning;
   const RECT client = ClientRect();
   if (client.Width() != FLastClientSize.cx || client.Height() != FLastClientSize.cy) AlignAndResize(false);
 }
@@ -1172,7 +1169,6 @@ void TWinControl::UpdateBoundsFromWindow() {
 void TWinControl::BoundsChanged(bool Moved, bool Sized) {
   if (Sized && !FHandle) AlignAndResize(false);
   TControl::BoundsChanged(Moved, Sized);
-  if (Sized && Align() != alNone && !Aligning()) RequestAlign();
 }
 
 void TWinControl::AlignAndResize(bool) {

@@ -502,15 +502,23 @@ void TCustomForm::WndProc(TMessage& Message) {
       ApplyMinMaxInfo(reinterpret_cast<MINMAXINFO*>(Message.LParam));
       return;
     case WM_ACTIVATE: {
-      DefaultHandler(Message);
       const bool active = LOWORD(Message.WParam) != WA_INACTIVE;
+      if (active) {
+        // The focus goes back to the form's active control (else the first in tab order),
+        // not to the form's own window.
+        TWinControl* target = FActiveControl;
+        if (!target || !target->CanFocus()) target = FindNextControl(nullptr, true, true, false);
+        if (target && target->CanFocus() && !HIWORD(Message.WParam))
+          ::SetFocus(target->Handle());
+        else
+          DefaultHandler(Message);
+      } else {
+        DefaultHandler(Message);
+      }
       if (active == FActive) return;
       FActive = active;
       if (active) {
         if (Screen) Screen->SetActiveForm(this);
-        TWinControl* target = FActiveControl;
-        if (!target || !target->CanFocus()) target = FindNextControl(nullptr, true, true, false);
-        if (target && target->CanFocus() && !IsIconic(Handle())) ::SetFocus(target->Handle());
         Activate();
       } else {
         Deactivate();
