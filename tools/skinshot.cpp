@@ -1,7 +1,7 @@
 // skinshot: paints skin sections into PNG pictures, for skin authors.
 //   skinshot SKIN SECTION STATE WIDTHxHEIGHT OUT.png [--text T] [--hue N] [--saturation N]
 //   skinshot SKIN --sheet OUT.png [--hue N] [--saturation N]
-// SKIN is a packed archive (.asz) or a skin directory. The first form paints one section in one
+// SKIN is a packed archive (.asz), a skin directory or "internal", the program's own skin. The first form paints one section in one
 // state over a neutral background; the second paints every section in each of its states on one
 // contact sheet, one row per section with its name.
 
@@ -14,7 +14,9 @@
 
 #include "platform/base/Errors.h"
 #include "platform/graphics/ImageCodecs.h"
+#include "resources/BuiltinSkins.h"
 #include "skin/data/acSkinContent.h"
+#include "skin/data/sSkinManager.h"
 #include "skin/render/sSectionPaint.h"
 #include "skin/render/sSectionText.h"
 
@@ -92,58 +94,14 @@ std::optional<Options> ParseArguments(int argc, char** argv) {
 
 TacSkinContent LoadSkin(const std::string& path) {
   const String p = Utf8ToString(path);
+  if (p == u"internal") {
+    const TacBuiltinSkin* builtin = FindBuiltinSkin(kBuiltinSkinName);
+    if (!builtin) throw Exception(u"The program has no built-in skin");
+    return LoadSkinArchive(builtin->Data);
+  }
   if (FileExists(p)) return LoadSkinArchive(ReadWholeFile(p));
   if (DirectoryExists(p)) return LoadSkinDirectory(p);
   throw Exception(u"No skin archive or skin directory at \"" + p + u"\"");
-}
-
-// Hue and saturation as the skin manager bakes them into a loaded skin: the pictures and every
-// colour of the sections, leaving the "no colour" values -1 and the key colour alone.
-void Tint(TacSkinContent& skin, int hue, int saturation) {
-  saturation %= 101;
-  if (hue == 0 && saturation == 0) return;
-  auto pictures = [&](auto&& change) {
-    if (skin.MasterBitmap) change(skin.MasterBitmap.get());
-    for (TsMaskData& m : skin.ma)
-      if (m.Bmp) change(m.Bmp.get());
-  };
-  auto colours = [&](auto&& change) {
-    auto one = [&](TColor& c) {
-      if (c != clNone && c != clFuchsia) c = change(c);
-    };
-    auto font = [&](TsFontColor& f) {
-      for (TColor* c : {&f.Color, &f.Left, &f.Top, &f.Right, &f.Bottom}) one(*c);
-    };
-    auto gradient = [&](TsGradArray& g) {
-      for (TsGradPie& p : g) {
-        one(p.Color1);
-        one(p.Color2);
-      }
-    };
-    for (TsGeneralData& d : skin.gd) {
-      for (TColor* c : {&d.Color, &d.HotColor, &d.GlowColor, &d.HotGlowColor}) one(*c);
-      font(d.FontColor);
-      font(d.HotFontColor);
-      gradient(d.GradientArray);
-      gradient(d.HotGradientArray);
-      for (TsGenState& s : d.Props) {
-        one(s.Color);
-        one(s.GlowColor);
-        font(s.FontColor);
-        gradient(s.GradientArray);
-      }
-    }
-    one(skin.SkinData.Shadow1Color);
-    one(skin.SkinData.BorderColor);
-  };
-  if (hue != 0) {
-    pictures([&](win::Bitmap* b) { ShiftBitmapHue(b, hue); });
-    colours([&](TColor c) { return ShiftHue(c, hue); });
-  }
-  if (saturation != 0) {
-    pictures([&](win::Bitmap* b) { ChangeBitmapSaturation(b, saturation); });
-    colours([&](TColor c) { return ChangeSaturation(c, saturation); });
-  }
 }
 
 // A font for captions and labels, freed with the scope.
@@ -171,6 +129,13 @@ void PaintCell(const TacSkinContent& skin, int index, int state, win::Bitmap* pi
                skin.GetTextureIndex(index, name, u"HOTPATTERN"),
                skin.GetTextureIndex(index, name, u"PATTERN"), &skin, cell.get(), {0, 0}, whole,
                state, true);
+  // Key pixels left in the picture are holes, as a window region cuts them out of a frame:
+  // the backdrop shows through.
+  for (int y = 0; y < rect.Height(); ++y)
+    for (int x = 0; x < rect.Width(); ++x) {
+      win::Bgra& p = cell->Pixel32(x, y);
+      if (p == win::Bgra{255, 0, 255, 0}) p = picture->Pixel32(rect.left + x, rect.top + y);
+    }
   const TacBitmapDC cellDC(cell.get(), whole);
   if (text) {
     win::SelectObject(cellDC.Handle(), font.Handle);
@@ -255,7 +220,8 @@ int main(int argc, char** argv) {
   }
   try {
     TacSkinContent skin = LoadSkin(o->skin);
-    Tint(skin, o->hue, o->saturation);
+    ApplyHueOffset(skin, o->hue);
+    ApplySaturation(skin, ReduceSaturation(o->saturation));
     return o->sheet ? PaintSheet(skin, *o) : PaintOne(skin, *o);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "skinshot: %s\n", e.what());

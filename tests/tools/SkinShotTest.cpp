@@ -67,6 +67,16 @@ TEST_F(SkinShot, ContactSheetHasARowPerSection) {
   EXPECT_GT(sheet.Width(), 500);
 }
 
+TEST_F(SkinShot, PaintsTheBuiltInSkin) {
+  ASSERT_EQ(Shot("internal --sheet '" + dir + "/internal.png'").status, 0);
+  EXPECT_EQ(Png("internal.png").Height(), 24 + 64 * (36 + 8) + 8);  // its 64 sections
+  // Holes the frame's picture leaves show the backdrop, not the key colour.
+  ASSERT_EQ(Shot("internal FORM 0 200x80 '" + dir + "/form.png'").status, 0);
+  const win::Bitmap form = Png("form.png");
+  for (int y = 0; y < form.Height(); ++y)
+    for (int x = 0; x < form.Width(); ++x) ASSERT_NE(At(form, x, y) & 0xFFFFFF, 0xFF00FFu) << x << "," << y;
+}
+
 TEST_F(SkinShot, ReportsBadArgumentsAndSkins) {
   EXPECT_EQ(Shot("").status, 2);
   EXPECT_EQ(Shot("'" + dir + "/Demo' BUTTON 0 0x30 '" + dir + "/x.png'").status, 2);
