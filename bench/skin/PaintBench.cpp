@@ -1,12 +1,13 @@
-// Painting sections of the demo skin the tests use: a BUTTON of 120 x 30 in each state over its
-// parent's picture (a border stretched from a three-state picture over a gradient), and a FORM
-// background of 1280 x 800 (a texture mixed with a gradient in one pass).
+// Painting sections of the built-in skin: a BUTTON of 120 x 30 in each state over its parent's
+// picture, and a FORM background of 1280 x 800. BM_PaintDemoFormBackground paints the FORM of the
+// tests' demo skin, whose background mixes a texture with a gradient in one pass.
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
 #include <cstdlib>
 
+#include "resources/BuiltinSkins.h"
 #include "skin/render/sSectionPaint.h"
 #include "tests/skin/render/DemoSkin.h"
 
@@ -24,8 +25,13 @@ const TacSkinContent& DemoSkin() {
   return skin;
 }
 
+const TacSkinContent& BuiltinSkin() {
+  static const TacSkinContent skin = LoadSkinArchive(FindBuiltinSkin(kBuiltinSkinName)->Data);
+  return skin;
+}
+
 void BM_PaintSection(benchmark::State& state) {
-  const TacSkinContent& skin = DemoSkin();
+  const TacSkinContent& skin = BuiltinSkin();
   const int index = skin.GetSkinIndex(u"BUTTON");
   win::Bitmap form(400, 300);
   win::Bitmap button(120, 30);
@@ -38,8 +44,7 @@ void BM_PaintSection(benchmark::State& state) {
 }
 BENCHMARK(BM_PaintSection)->Arg(0)->Arg(1)->Arg(2);
 
-void BM_PaintFormBackground(benchmark::State& state) {
-  const TacSkinContent& skin = DemoSkin();
+void PaintFormBackground(benchmark::State& state, const TacSkinContent& skin) {
   const int index = skin.GetSkinIndex(u"FORM");
   win::Bitmap form(1280, 800);
   for (auto _ : state) {
@@ -48,7 +53,12 @@ void BM_PaintFormBackground(benchmark::State& state) {
     benchmark::DoNotOptimize(form.Bits());
   }
 }
+
+void BM_PaintFormBackground(benchmark::State& state) { PaintFormBackground(state, BuiltinSkin()); }
 BENCHMARK(BM_PaintFormBackground)->Unit(benchmark::kMicrosecond);
+
+void BM_PaintDemoFormBackground(benchmark::State& state) { PaintFormBackground(state, DemoSkin()); }
+BENCHMARK(BM_PaintDemoFormBackground)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
