@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/backends/headless/HeadlessBackend.h"
+#include "resources/BuiltinSkins.h"
 #include "skin/data/sSkinManager.h"
 #include "skin/render/sGraphUtils.h"
 #include "tests/skin/data/SkinFixtures.h"
@@ -136,6 +137,19 @@ TEST_F(SkinManagerTest, AnUnknownNameFallsBackToTheFirstBuiltInSkinAndTakesItsNa
   EXPECT_TRUE(sm->SkinIsPacked);
   sm->SetSkinName(u"Second");
   EXPECT_EQ(sm->SkinData.Description, u"second");
+  EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(SkinManagerTest, TheProgramsOwnSkinLoadsWithItsSectionsAndShadow) {
+  AddBuiltinSkins(sm->InternalSkins());
+  sm->SetExtendedBorders(true);
+  sm->SetSkinName(u"Nothing");
+  EXPECT_EQ(sm->SkinName(), kBuiltinSkinName);
+  EXPECT_EQ(sm->gd.size(), 64u);
+  EXPECT_EQ(sm->SkinInfo(), u"7");
+  ASSERT_TRUE(sm->ShdaTemplate && sm->ShdiTemplate);
+  EXPECT_GE(sm->FormShadowSize.left, 0);
+  EXPECT_GE(sm->FormShadowSize.bottom, 0);
   EXPECT_TRUE(errors.empty());
 }
 
