@@ -312,8 +312,8 @@ win::Bitmap ThumbFrames(bool vertical) {
 
 // Three short grip lines across a thumb.
 win::Bitmap ThumbGripFrames(bool vertical) {
-  const int w = vertical ? 5 : 5, h = 5;
-  return PaintFrames(3, w, h, [&](cairo_t* cr, int) {
+  const int w = 5, h = 5;
+  return PaintFrames(3, w, h, [&](cairo_t* cr, int state) {
     for (int k = 0; k < 3; ++k) {
       if (vertical) {
         cairo_rectangle(cr, 0, k * 2, w, 1);
@@ -321,7 +321,7 @@ win::Bitmap ThumbGripFrames(bool vertical) {
         cairo_rectangle(cr, k * 2, 0, 1, h);
       }
     }
-    SetColour(cr, L.paper, 0.85);
+    SetColour(cr, L.paper, 0.6 + 0.2 * state);
     cairo_fill(cr);
   });
 }
@@ -624,7 +624,7 @@ void Describe(SkinWriter& skin, const String& dir) {
       cairo_paint(cr);
     }), 1));
   }
-  SkinWriter::Colours(skin.Add("WEBBUTTON"), States{2, L.chrome, L.link, L.chrome, L.link, 100, 100});
+  SkinWriter::Colours(skin.Add("WEBBUTTON"), States{2, L.chrome, L.link, L.chrome, L.linkHot, 100, 100});
   SkinWriter::Colours(skin.Add("BARPANEL"), Flat(L.chrome));
   {
     Section& s = skin.Add("BUTTON_HUGE");
@@ -666,7 +666,7 @@ void Describe(SkinWriter& skin, const String& dir) {
                           3, 5, 5, 5, 5, 6));
   }
   for (const char* name : {"SCROLLBAR1V", "SCROLLBAR2H", "SCROLLBAR1H", "SCROLLBAR2V"})
-    SkinWriter::Colours(skin.Add(name), States{3, L.track, L.ink, L.trackHot, L.ink});
+    SkinWriter::Colours(skin.Add(name), States{2, L.track, L.ink, L.trackHot, L.ink});
   {
     Section& s = skin.Add("FORM");
     SkinWriter::Colours(s, States{2, L.chrome, L.ink, L.chrome, L.ink});
@@ -730,14 +730,14 @@ void Describe(SkinWriter& skin, const String& dir) {
   }
   {
     Section& s = skin.Add("COMBOBOX");
-    SkinWriter::Colours(s, States{3, L.paper, L.ink, L.paper, L.ink});
+    SkinWriter::Colours(s, States{2, L.paper, L.ink, L.paper, L.ink});
     s.Set("GLOW", 1).Set("GLOWMARGIN", 4)
         .Set("GLOW0", FileValue("GLOWH.PNG", 1, 0, 3, 16, 16, 16, 16, 4));
     skin.AddFile("GlowH.png", ControlGlowPicture(40, 12, L.accent, L.glowAlpha / 2));
     s.Picture("BORDERSMASK", skin.Border(PlateFrames(10, 10, 0, L.radiusField,
                                                      {Outlined(L.lineStrong), Outlined(L.accent)}),
                                          2, 3, 3, 3, 3, 0));
-    s.Picture("GLYPHMASK", skin.Glyph(ArrowFrames(9, 1, {L.glyph, L.accentText, L.accentText}), 3));
+    s.Picture("GLYPHMASK", skin.Glyph(ArrowFrames(9, 1, {L.glyph, L.accentText, L.accent}), 3));
   }
   {
     Section& s = skin.Add("COLHEADER");
@@ -747,7 +747,7 @@ void Describe(SkinWriter& skin, const String& dir) {
       SetColour(cr, L.line);
       cairo_fill(cr);
       cairo_rectangle(cr, 0, i ? 6 : 7, 8, i ? 2 : 1);
-      SetColour(cr, i ? L.accent : L.line);
+      SetColour(cr, i == 0 ? L.line : i == 1 ? L.accent : L.accentPressed);
       cairo_fill(cr);
     }), 3, 1, 1, 2, 2, 0));
   }
