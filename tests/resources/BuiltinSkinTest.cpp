@@ -17,6 +17,8 @@
 
 namespace {
 
+constexpr win::Bgra kKey{0xFF, 0x00, 0xFF, 0x00};  // magenta with zero alpha
+
 const TacSkinContent& Skin() {
   static const TacSkinContent content = [] {
     const TacBuiltinSkin* skin = FindBuiltinSkin(kBuiltinSkinName);
@@ -69,7 +71,7 @@ const win::Bitmap& Source(const TsMaskData& m) { return m.Bmp ? *m.Bmp : *Skin()
 bool OpaqueAt(const TsMaskData& m, int x, int y) {
   const win::Bitmap& bmp = Source(m);
   const win::Bgra p = bmp.Pixel32(x, y);
-  if (p == win::Bgra{0xFF, 0x00, 0xFF, 0x00}) return false;
+  if (p == kKey) return false;
   return m.MaskType == 0 || bmp.Pixel32(x, y + MaskFrameHeight(m)).r == 0;
 }
 
@@ -245,6 +247,27 @@ TEST(BuiltinSkin, TextIsReadableInEveryState) {
     EXPECT_EQ(band.a, 255);
     EXPECT_GE(Contrast(FromValue(title.Props[size_t(frame)].FontColor.Color), FromPixel(band)), 4.5)
         << "frame " << frame;
+  }
+}
+
+// A border without a mask has its edges and middle copied pixel for pixel, key colour included,
+// so only its corner slices may hold key pixels (its rounded, cut-away corners).
+TEST(BuiltinSkin, BordersWithoutMaskKeepTheKeyColourInTheirCorners) {
+  for (const TsMaskData& m : Skin().ma) {
+    if (m.ImgType != itisaBorder || m.MaskType != 0) continue;
+    SCOPED_TRACE(StringToUtf8(m.ClassName) + "/" + StringToUtf8(m.PropertyName));
+    const int fw = MaskFrameWidth(m), fh = MaskFrameHeight(m);
+    for (int frame = 0; frame < m.ImageCount; ++frame) {
+      const int x0 = m.R.left + frame * fw;
+      for (int y = 0; y < fh; ++y) {
+        for (int x = 0; x < fw; ++x) {
+          const bool corner = (x < m.WL || x >= fw - m.WR) && (y < m.WT || y >= fh - m.WB);
+          if (corner) continue;
+          EXPECT_FALSE(Source(m).Pixel32(x0 + x, m.R.top + y) == kKey)
+              << "key pixel at " << x << "," << y << " of frame " << frame;
+        }
+      }
+    }
   }
 }
 

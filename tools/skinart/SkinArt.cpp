@@ -36,6 +36,8 @@ constexpr int kMaxHeight = 34;
 constexpr int kFormOffset = 16;  // the shadow margin around the frame
 constexpr int kCenterOffset = 5;
 constexpr int kTitleGlowMargin = 20;
+// The frame of a window without extended borders is the system frame, 4 pixels wide.
+constexpr int kFrameSlice = 4;
 
 // Title buttons: big ones for sizeable and single-border windows, small ones for dialogs.
 constexpr int kBigButtonW = 34, kBigButtonH = 24;
@@ -353,8 +355,10 @@ win::Bitmap TabFrames(int side) {
 }
 
 // The frame of a window without extended borders (inactive, active): side and bottom edges
-// with rounded bottom corners; the title section draws the top.
-win::Bitmap WindowBorderFrames(bool title) {
+// with rounded bottom corners; the title section draws the top. The corners are cut with the key
+// colour (the window region follows them), so they must stay inside the corner slices: the
+// engine copies an edge's key pixels as they are.
+win::Bitmap WindowBorderFrames(bool title, double radius) {
   const int s = 16;
   return PaintFrames(2, s, s, [&](cairo_t* cr, int i) {
     const Rgb fill = i ? L.chrome : L.chromeIdle, line = i ? L.frameLine : L.frameLineIdle;
@@ -364,10 +368,10 @@ win::Bitmap WindowBorderFrames(bool title) {
       cairo_scale(cr, 1, -1);  // the title's rounded corners are at the top
     }
     // Square top, rounded bottom: a taller rounded rectangle cut by the frame.
-    RoundRectPath(cr, 0, -s, s, 2 * s, L.radiusWindow);
+    RoundRectPath(cr, 0, -s, s, 2 * s, radius);
     SetColour(cr, fill);
     cairo_fill(cr);
-    RoundRectPath(cr, 0.5, -s, s - 1, 2 * s - 0.5, L.radiusWindow - 0.5);
+    RoundRectPath(cr, 0.5, -s, s - 1, 2 * s - 0.5, radius - 0.5);
     Stroke(cr, line, 1);
     cairo_restore(cr);
   });
@@ -552,7 +556,7 @@ void Describe(SkinWriter& skin, const String& dir) {
     SkinWriter::Colours(s, Flat(L.paper));
     s.Picture("BORDERSMASK", skin.Border(PlateFrames(12, 12, 0, L.radiusControl,
                                                      {Both(L.paper, L.lineStrong)}),
-                                         1, 3, 3, 3, 3, 0));
+                                         1, 4, 4, 4, 4, 0));
   }
   SkinWriter::Colours(skin.Add("MDIAREA"), Flat(L.mdi));
   {
@@ -670,12 +674,13 @@ void Describe(SkinWriter& skin, const String& dir) {
   {
     Section& s = skin.Add("FORM");
     SkinWriter::Colours(s, States{2, L.chrome, L.ink, L.chrome, L.ink});
-    s.Picture("BORDERSMASK", skin.Border(WindowBorderFrames(false), 2, 4, 4, 4, 4, 0, false));
+    s.Picture("BORDERSMASK", skin.Border(WindowBorderFrames(false, kFrameSlice), 2, kFrameSlice, kFrameSlice,
+                                                     kFrameSlice, kFrameSlice, 0, false));
   }
   {
     Section& s = skin.Add("FORMTITLE");
     SkinWriter::Colours(s, States{2, L.chromeIdle, L.inkTitleIdle, L.chrome, L.ink});
-    s.Picture("BORDERSMASK", skin.Border(WindowBorderFrames(true), 2, 8, 8, 8, 1, 0, false));
+    s.Picture("BORDERSMASK", skin.Border(WindowBorderFrames(true, L.radiusWindow), 2, 8, 8, 8, 1, 0, false));
   }
   for (const char* name : {"SPEEDBUTTON_SMALL", "SPEEDBUTTON"}) {
     Section& s = skin.Add(name);
