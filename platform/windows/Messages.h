@@ -328,28 +328,9 @@ enum : int { HCBT_MOVESIZE = 0, HCBT_MINMAX = 1, HCBT_QS = 2, HCBT_CREATEWND = 3
 
 // --- Menu loop notifications ---
 // WM_ENTERIDLE wParam: the menu loop is waiting (lParam is the open menu's window).
-enum : WPARAM { MSGF_DIALOGBOX = 0, MSGF_MENU = 2 };
+enum : WPARAM { MSGF_MENU = 2 };
 // WM_MENUCHAR answers, in the high word (the low word is an item position).
 enum : LRESULT { MNC_IGNORE = 0, MNC_CLOSE = 1, MNC_EXECUTE = 2, MNC_SELECT = 3 };
-
-// --- Owner-drawn items (WM_MEASUREITEM, WM_DRAWITEM) ---
-struct HDC__;
-using HDC = HDC__*;
-enum : UINT { ODT_MENU = 1, ODT_LISTBOX = 2, ODT_COMBOBOX = 3, ODT_BUTTON = 4, ODT_STATIC = 5 };
-enum : UINT { ODA_DRAWENTIRE = 0x1, ODA_SELECT = 0x2, ODA_FOCUS = 0x4 };
-enum : UINT {
-  ODS_SELECTED = 0x0001,
-  ODS_GRAYED = 0x0002,
-  ODS_DISABLED = 0x0004,
-  ODS_CHECKED = 0x0008,
-  ODS_FOCUS = 0x0010,
-  ODS_DEFAULT = 0x0020,
-  ODS_HOTLIGHT = 0x0040,
-  ODS_INACTIVE = 0x0080,
-  ODS_NOACCEL = 0x0100,
-  ODS_NOFOCUSRECT = 0x0200,
-  ODS_COMBOBOXEDIT = 0x1000,
-};
 
 // --- Records ---
 struct MSG {
@@ -438,33 +419,48 @@ struct WINDOWPLACEMENT {
   RECT rcNormalPosition;
 };
 
-struct MEASUREITEMSTRUCT {
-  UINT CtlType = 0;
-  UINT CtlID = 0;  // 0 for menus
-  UINT itemID = 0;
-  UINT itemWidth = 0;
-  UINT itemHeight = 0;
-  uintptr_t itemData = 0;
+struct TRACKMOUSEEVENT {
+  DWORD cbSize = sizeof(TRACKMOUSEEVENT);
+  DWORD dwFlags = 0;
+  HWND hwndTrack = nullptr;
+  DWORD dwHoverTime = HOVER_DEFAULT;
 };
 
+// --- Owner-drawn items (WM_DRAWITEM / WM_MEASUREITEM) ---
+enum : UINT { ODT_MENU = 1, ODT_LISTBOX = 2, ODT_COMBOBOX = 3, ODT_BUTTON = 4, ODT_STATIC = 5 };
+enum : UINT { ODA_DRAWENTIRE = 0x1, ODA_SELECT = 0x2, ODA_FOCUS = 0x4 };
+enum : UINT {
+  ODS_SELECTED = 0x0001,
+  ODS_GRAYED = 0x0002,
+  ODS_DISABLED = 0x0004,
+  ODS_CHECKED = 0x0008,
+  ODS_FOCUS = 0x0010,
+  ODS_DEFAULT = 0x0020,
+  ODS_HOTLIGHT = 0x0040,
+  ODS_INACTIVE = 0x0080,
+  ODS_NOACCEL = 0x0100,
+  ODS_NOFOCUSRECT = 0x0200,
+  ODS_COMBOBOXEDIT = 0x1000,
+};
+struct HDC__;
 struct DRAWITEMSTRUCT {
   UINT CtlType = 0;
   UINT CtlID = 0;
   UINT itemID = 0;
   UINT itemAction = 0;
   UINT itemState = 0;
-  // The control; for menus, the menu handle (HMENU) held as a window handle.
   HWND hwndItem = nullptr;
-  HDC hDC = nullptr;  // belongs to the window the item is shown in
+  HDC__* hDC = nullptr;
   RECT rcItem;
   uintptr_t itemData = 0;
 };
-
-struct TRACKMOUSEEVENT {
-  DWORD cbSize = sizeof(TRACKMOUSEEVENT);
-  DWORD dwFlags = 0;
-  HWND hwndTrack = nullptr;
-  DWORD dwHoverTime = HOVER_DEFAULT;
+struct MEASUREITEMSTRUCT {
+  UINT CtlType = 0;
+  UINT CtlID = 0;
+  UINT itemID = 0;
+  UINT itemWidth = 0;
+  UINT itemHeight = 0;
+  uintptr_t itemData = 0;
 };
 
 }  // namespace win
