@@ -1,0 +1,14 @@
+#include "platform/controls/Controls.h"
+
+#include "platform/controls/ControlSupport.h"
+
+namespace win {
+
+void RegisterControlClasses() {
+  controls::RegisterButtonClass();
+  controls::RegisterStaticClass();
+  controls::RegisterScrollBarClass();
+  controls::RegisterListBoxClasses();
+}
+
+}  // namespace win
