@@ -132,5 +132,6 @@ void RegisterButtonClass();
 void RegisterStaticClass();
 void RegisterScrollBarClass();
 void RegisterListBoxClasses();
+void RegisterDialogClass();
 
 }  // namespace win::controls

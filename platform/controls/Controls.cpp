@@ -9,6 +9,7 @@ void RegisterControlClasses() {
   controls::RegisterStaticClass();
   controls::RegisterScrollBarClass();
   controls::RegisterListBoxClasses();
+  controls::RegisterDialogClass();
 }
 
 }  // namespace win
