@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/base/Colors.h"
+#include "platform/windows/Clipboard.h"
 
 namespace win::controls {
 
@@ -28,8 +29,8 @@ void NotifyParent(HWND hwnd, UINT code) {
   SendMessageW(parent, WM_COMMAND, MAKEWPARAM(ControlId(hwnd), int(code)), LPARAM(hwnd));
 }
 
-HBRUSH ControlColors(HWND hwnd, HDC dc, UINT ctlColorMsg) {
-  HWND parent = GetParent(hwnd);
+HBRUSH ControlColors(HWND hwnd, HDC dc, UINT ctlColorMsg, HWND ask) {
+  HWND parent = ask ? ask : GetParent(hwnd);
   if (parent) {
     if (LRESULT r = SendMessageW(parent, ctlColorMsg, WPARAM(dc), LPARAM(hwnd)))
       return reinterpret_cast<HBRUSH>(r);
@@ -109,5 +110,36 @@ bool StartsWithNoCase(const String& text, const String& prefix) {
 }
 
 bool EqualsNoCase(const String& a, const String& b) { return CompareNoCase(a, b) == 0; }
+
+}  // namespace win::controls
+
+namespace win::controls {
+
+bool CopyTextToClipboard(HWND owner, const String& text) {
+  if (!OpenClipboard(owner)) return false;
+  EmptyClipboard();
+  HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * sizeof(char16_t));
+  if (auto* p = static_cast<char16_t*>(GlobalLock(block))) {
+    std::copy(text.begin(), text.end(), p);
+    p[text.size()] = 0;
+    GlobalUnlock(block);
+    SetClipboardData(CF_UNICODETEXT, block);
+  }
+  CloseClipboard();
+  return true;
+}
+
+std::optional<String> ClipboardText(HWND owner) {
+  if (!IsClipboardFormatAvailable(CF_UNICODETEXT) || !OpenClipboard(owner)) return std::nullopt;
+  std::optional<String> text;
+  HGLOBAL block = static_cast<HGLOBAL>(GetClipboardData(CF_UNICODETEXT));
+  if (auto* p = static_cast<const char16_t*>(GlobalLock(block))) {
+    size_t n = GlobalSize(block) / sizeof(char16_t);
+    text = String(p, std::find(p, p + n, u'\0'));
+    GlobalUnlock(block);
+  }
+  CloseClipboard();
+  return text;
+}
 
 }  // namespace win::controls

@@ -4,6 +4,7 @@
 // Internal to platform/controls.
 
 #include <memory>
+#include <optional>
 
 #include "platform/controls/Controls.h"
 #include "platform/graphics/Text.h"
@@ -43,9 +44,9 @@ DWORD StyleOf(HWND hwnd);
 int ControlId(HWND hwnd);
 // WM_COMMAND (id, code) with the control's handle, to its parent.
 void NotifyParent(HWND hwnd, UINT code);
-// Asks the parent for the colours of a WM_CTLCOLOR* message; without an answer the classic
-// defaults are set in the DC and a system brush answered.
-HBRUSH ControlColors(HWND hwnd, HDC dc, UINT ctlColorMsg);
+// Asks the parent (or `ask`, when given) for the colours of a WM_CTLCOLOR* message; without an
+// answer the classic defaults are set in the DC and a system brush answered.
+HBRUSH ControlColors(HWND hwnd, HDC dc, UINT ctlColorMsg, HWND ask = nullptr);
 // The font a control draws with: the one set by WM_SETFONT, else DEFAULT_GUI_FONT.
 HFONT DrawingFont(HFONT font);
 // The height of a line of the font's text (its cell).
@@ -133,5 +134,16 @@ void RegisterStaticClass();
 void RegisterScrollBarClass();
 void RegisterListBoxClasses();
 void RegisterDialogClass();
+void RegisterEditClass();
+void RegisterComboBoxClass();
+
+}  // namespace win::controls
+
+namespace win::controls {
+
+// Puts text on the clipboard as the owner; false when the clipboard could not be opened.
+bool CopyTextToClipboard(HWND owner, const String& text);
+// The clipboard's text, if it holds any.
+std::optional<String> ClipboardText(HWND owner);
 
 }  // namespace win::controls

@@ -9,6 +9,8 @@ void RegisterControlClasses() {
   controls::RegisterStaticClass();
   controls::RegisterScrollBarClass();
   controls::RegisterListBoxClasses();
+  controls::RegisterEditClass();
+  controls::RegisterComboBoxClass();
   controls::RegisterDialogClass();
 }
 

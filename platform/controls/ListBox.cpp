@@ -30,6 +30,7 @@ struct ListBoxState {
   bool focused = false;
   bool mouseSelecting = false;
   bool redrawOff = false;
+  bool scrollBar = false;  // created with WS_VSCROLL (the bar hides itself when not needed)
   TypeAhead typeAhead;
 
   void OnNcDestroy() {}
@@ -93,7 +94,7 @@ struct ListBoxState {
     if (!redrawOff) InvalidateRect(hwnd, nullptr, TRUE);
   }
   void UpdateScrollBar() {
-    if (!(Style() & WS_VSCROLL)) return;
+    if (!scrollBar) return;
     SCROLLINFO si;
     si.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
     if (Style() & LBS_DISABLENOSCROLL) si.fMask |= SIF_DISABLENOSCROLL;
@@ -253,7 +254,8 @@ void ListBoxState::PaintItem(HDC dc, int i, HBRUSH back) {
 void ListBoxState::Paint(HDC dc) {
   SaveDC(dc);
   SelectObject(dc, DrawingFont(font));
-  HBRUSH back = ControlColors(combo ? combo : hwnd, dc, WM_CTLCOLORLISTBOX);
+  // A combo box's list asks the box, which asks its own parent.
+  HBRUSH back = ControlColors(hwnd, dc, WM_CTLCOLORLISTBOX, combo);
   COLORREF text = GetTextColor(dc);
   RECT client = Client();
   FillRect(dc, &client, back);
@@ -296,6 +298,7 @@ LRESULT ListBoxState::Handle(UINT msg, WPARAM wParam, LPARAM lParam) {
       return DefWindowProcW(hwnd, msg, wParam, lParam);
     }
     case WM_CREATE: {
+      scrollBar = (Style() & WS_VSCROLL) != 0;
       itemHeight = FontLineHeight(font);
       if (Style() & LBS_OWNERDRAWFIXED) itemHeight = Measure(0, 0);
       if (!combo && !(Style() & LBS_NOINTEGRALHEIGHT) && !Variable() && itemHeight > 0) {

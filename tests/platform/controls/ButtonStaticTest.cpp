@@ -28,6 +28,7 @@ TEST_F(ButtonTest, ClicksMoveTheCheckStateByButtonType) {
     HWND b = Make(WC_BUTTON, u"&Choice", c.type | WS_TABSTOP, Bounds(10, 10, 120, 24));
     ClearLog();
     for (LRESULT expected : c.checksAfterClicks) {
+      backend->VClock().Advance(1000);  // single clicks, never a double click
       ClickAt(b, 20, 12);
       EXPECT_EQ(SendMessageW(b, BM_GETCHECK, 0, 0), expected);
     }
@@ -116,7 +117,7 @@ TEST_F(ButtonTest, OwnerDrawnButtonIsAskedToDrawWithItsState) {
     return std::nullopt;
   };
   HWND b = Make(WC_BUTTON, u"", BS_OWNERDRAW, Bounds(10, 10, 60, 30), 42);
-  UpdateWindow(parent);
+  wintest::Pump();
   backend->MoveTo(At(b, 5, 5));
   backend->Press();
   wintest::Pump();
@@ -132,6 +133,7 @@ TEST_F(ButtonTest, OwnerDrawnButtonIsAskedToDrawWithItsState) {
   wintest::Pump();
   // An owner-drawn button reports double clicks.
   ClearLog();
+  backend->VClock().Advance(1000);
   backend->DoubleClick(At(b, 5, 5));
   wintest::Pump();
   EXPECT_EQ(Notifications(parent, b), (std::vector<UINT>{BN_CLICKED, BN_DOUBLECLICKED}));
@@ -158,7 +160,7 @@ TEST_F(ButtonTest, StaticsAskTheParentForColoursAndTakeIcons) {
     return std::nullopt;
   };
   HWND label = Make(WC_STATIC, u"", SS_LEFT, Bounds(10, 10, 40, 20));
-  UpdateWindow(parent);
+  wintest::Pump();
   POINT p = At(label, 20, 10);
   Bgra px = backend->ScreenPixel(p.x, p.y);
   EXPECT_EQ((std::array<int, 3>{px.r, px.g, px.b}), (std::array<int, 3>{255, 0, 0}));

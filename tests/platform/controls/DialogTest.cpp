@@ -249,7 +249,8 @@ TEST_F(DialogTest, ModalLoopDisablesTheOwnerAndReturnsTheResult) {
   backend->Script([&] { PostMessageW(FindWindowByClass(u"#32770"), WM_CLOSE, 0, 0); });
   result = DialogBoxIndirectParamW(nullptr, &t, parent,
                                    [&](HWND dialog, UINT msg, WPARAM wParam, LPARAM) -> INT_PTR {
-                                     if (msg == WM_COMMAND) EndDialog(dialog, LOWORD(wParam));
+                                     if (msg == WM_COMMAND && HIWORD(wParam) == BN_CLICKED)
+                                       EndDialog(dialog, LOWORD(wParam));
                                      return msg == WM_INITDIALOG;
                                    },
                                    0);

@@ -106,19 +106,21 @@ TEST_F(ListBoxTest, KeyboardNavigationAndTypeAhead) {
     UINT vk;
     const char16_t* text;
     int expected;
+    bool pauseBefore = false;  // longer than the type-ahead's second
   };
   const Step steps[] = {
       {VK_DOWN, nullptr, 0},  // nothing selected yet: the first arrow selects the caret item
       {VK_DOWN, nullptr, 1}, {VK_END, nullptr, 5}, {VK_UP, nullptr, 4}, {VK_HOME, nullptr, 0},
       {VK_UP, nullptr, 0},   // stays at the top, no change
       {'C', u"c", 3},        // type-ahead
-      {'B', u"b", 1},        // a new first letter
+      {'B', u"b", 1, true},  // after a pause: a new first letter
       {'B', u"b", 2},        // the same letter again steps on
       {'R', u"r", 2},        // "bbr" is no longer a repeat: "bbr" matches nothing, stay
   };
   size_t changes = 0;
   int last = -1;
   for (const Step& s : steps) {
+    if (s.pauseBefore) backend->VClock().Advance(1500);
     Key(s.vk, s.text ? StringView(s.text) : StringView());
     EXPECT_EQ(SendMessageW(list, LB_GETCURSEL, 0, 0), s.expected) << char(s.vk);
     if (s.expected != last) ++changes;
@@ -183,7 +185,8 @@ TEST_F(ListBoxTest, OwnerDrawnVariableItemsAreMeasuredAndDrawnWithTheirState) {
 
   SendMessageW(list, LB_SETCURSEL, 1, 0);
   drawn.clear();
-  UpdateWindow(parent);
+  InvalidateRect(list, nullptr, TRUE);
+  wintest::Pump();
   ASSERT_EQ(drawn.size(), 3u);
   EXPECT_EQ(drawn[1].itemID, 1u);
   EXPECT_EQ(drawn[1].itemData, 22u);
