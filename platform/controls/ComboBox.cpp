@@ -254,7 +254,10 @@ bool ComboState::OnKey(WPARAM vk, bool alt) {
         case VK_HOME: next = 0; break;
         default: next = count - 1; break;
       }
-      UserSelect(std::clamp(next, 0, count - 1));
+      next = std::clamp(next, 0, count - 1);
+      // Moving onto the selected item still puts its text back over what was typed.
+      if (next == curSel && edit) SetEditText(ItemText(next), true);
+      UserSelect(next);
       return true;
     }
     default:
@@ -262,7 +265,7 @@ bool ComboState::OnKey(WPARAM vk, bool alt) {
   }
 }
 
-// Typing in the edit field completes the text with the first item that starts with it.
+// Typing at the end of the edit field completes the text with the first item that starts with it.
 void ComboState::OnEditChange() {
   String text = GetWindowText(edit);
   String before = lastEditText;
@@ -280,6 +283,9 @@ void ComboState::OnEditChange() {
   SendMessageW(list, LB_SETCURSEL, WPARAM(found), 0);
   SetEditText(completed, false);
   SendMessageW(edit, EM_SETSEL, WPARAM(text.size()), LPARAM(completed.size()));
+  // What the user typed, not the completion: typing on over the selected rest completes again,
+  // deleting it does not.
+  lastEditText = text;
 }
 
 LRESULT ComboState::EditHook(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
