@@ -5,6 +5,7 @@
 #include "../windows/WindowTestSupport.h"
 #include "platform/controls/Controls.h"
 #include "platform/controls/Dialogs.h"
+#include "platform/controls/MessageBox.h"
 #include "platform/controls/StandardIcons.h"
 
 namespace ctltest {
