@@ -1,0 +1,70 @@
+// The control as a person sees it: layout into display lines, painting, caret places, scrolling.
+
+#include <fstream>
+
+#include "platform/graphics/ImageCodecs.h"
+#include "platform/richedit/RtfReader.h"
+#include "tests/platform/richedit/RichEditTestSupport.h"
+
+namespace richtest {
+namespace {
+
+DWORD ReadString(DWORD_PTR cookie, BYTE* buffer, LONG cb, LONG* pcb) {
+  auto* source = reinterpret_cast<std::string*>(cookie);
+  const size_t n = std::min(source->size(), size_t(cb));
+  std::copy_n(source->data(), n, buffer);
+  source->erase(0, n);
+  *pcb = LONG(n);
+  return 0;
+}
+
+void StreamRtf(HWND h, std::string rtf) {
+  EDITSTREAM stream;
+  stream.dwCookie = reinterpret_cast<DWORD_PTR>(&rtf);
+  stream.pfnCallback = &ReadString;
+  SendMessageW(h, EM_STREAMIN, SF_RTF, reinterpret_cast<LPARAM>(&stream));
+}
+
+const char* kFormatted =
+    "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}{\\f1 Times New Roman;}}"
+    "{\\colortbl;\\red200\\green0\\blue0;\\red0\\green120\\blue0;}"
+    "\\f0\\fs20 Plain text, \\b bold\\b0 , \\i italic\\i0 , \\ul underlined\\ul0 , "
+    "\\cf1 red\\cf0  and \\cf2 green\\cf0  words.\\par "
+    "\\qc\\fs36 A centred heading\\par "
+    "\\qr\\fs20 Right-aligned line\\par "
+    "\\ql{\\*\\pn\\pnlvlblt\\pnf0{\\pntxtb\\'b7}}\\fi-360\\li360 First bullet\\par "
+    "{\\*\\pn\\pnlvlblt\\pnf0{\\pntxtb\\'b7}}\\fi-360\\li360 Second bullet that is long enough to wrap onto "
+    "a second line inside the control\\par "
+    "\\pard\\f1\\fs28 Serif text at fourteen points\\par}";
+
+TEST_F(RichEditTest, FormattedDocumentShowsItsFormatsAndSelection) {
+  HWND h = Make(400, 260);
+  StreamRtf(h, kFormatted);
+  SetSel(h, 18, 40);
+  UpdateWindow(h);
+  Settle();
+  const Bitmap shot = backend->Screenshot();
+  const std::vector<uint8_t> png = EncodePng(shot);
+  std::ofstream(std::string(QUILLET_BINARY_DIR) + "/richedit_formatted.png", std::ios::binary)
+      .write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
+
+  // The selection is drawn in the highlight colour where its characters are.
+  const POINT inSel = PosOf(h, 25);
+  const Bgra highlight = backend->ScreenPixel(10 + inSel.x + 1, 10 + inSel.y + 1);
+  const COLORREF hl = GetSysColor(COLOR_HIGHLIGHT);
+  EXPECT_EQ(highlight, (Bgra{GetBValue(hl), GetGValue(hl), GetRValue(hl), 255}));
+  // The centred heading's first character sits right of the middle's left half, the right-aligned
+  // line ends at the right edge.
+  const int heading = int(SendMessageW(h, EM_LINEINDEX, 1, 0));
+  EXPECT_GT(PosOf(h, heading).x, 60);
+  const int right = int(SendMessageW(h, EM_LINEINDEX, 2, 0));
+  const int rightLength = int(SendMessageW(h, EM_LINELENGTH, right, 0));
+  EXPECT_NEAR(PosOf(h, right + rightLength).x, 400 - 1, 1);  // no scroll bar: everything fits
+  // Bullets indent their text; the wrapped bullet line starts where its text does.
+  const int bullet2 = int(SendMessageW(h, EM_LINEINDEX, 4, 0));
+  EXPECT_EQ(PosOf(h, bullet2).x, PosOf(h, int(SendMessageW(h, EM_LINEINDEX, 5, 0))).x);
+  EXPECT_GT(PosOf(h, bullet2).x, 15);
+}
+
+}  // namespace
+}  // namespace richtest
