@@ -125,3 +125,24 @@ class RichEditTest : public ::testing::Test {
 };
 
 }  // namespace richtest
+
+namespace richtest {
+
+// Makes the control's default font fixed-pitch, so that widths in tests are whole multiples of
+// one character's advance; answers that advance.
+inline int UseMonospace(HWND h) {
+  CHARFORMATW cf;
+  cf.dwMask = CFM_FACE | CFM_SIZE;
+  const String face = u"DejaVu Sans Mono";
+  std::copy(face.begin(), face.end(), cf.szFaceName);
+  cf.yHeight = 200;
+  SendMessageW(h, EM_SETCHARFORMAT, SCF_DEFAULT, reinterpret_cast<LPARAM>(&cf));
+  SendMessageW(h, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(u"MMMM"));
+  POINT a{}, b{};
+  SendMessageW(h, EM_POSFROMCHAR, reinterpret_cast<WPARAM>(&a), 0);
+  SendMessageW(h, EM_POSFROMCHAR, reinterpret_cast<WPARAM>(&b), 4);
+  SendMessageW(h, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(u""));
+  return (b.x - a.x) / 4;
+}
+
+}  // namespace richtest

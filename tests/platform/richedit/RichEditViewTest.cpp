@@ -68,3 +68,55 @@ TEST_F(RichEditTest, FormattedDocumentShowsItsFormatsAndSelection) {
 
 }  // namespace
 }  // namespace richtest
+
+namespace richtest {
+namespace {
+
+// Lines wrap after blanks, inside a word only when it is wider than the line, and always at
+// breaks; positions at a wrapped line's end belong to the next line.
+TEST_F(RichEditTest, WrapsIntoDisplayLines) {
+  HWND h = Make(200, 200, ES_MULTILINE);
+  const int w = UseMonospace(h);
+  ASSERT_GT(w, 3);
+  SetWindowPos(h, nullptr, 0, 0, 2 + 10 * w, 200, SWP_NOMOVE | SWP_NOZORDER);  // ten characters a line
+  struct Case {
+    const char16_t* text;
+    std::vector<int> starts;
+    std::vector<String> lines;
+  };
+  const Case cases[] = {
+      {u"aaaa bbbb cccc", {0, 10}, {u"aaaa bbbb ", u"cccc"}},
+      {u"abcdefghijklmno", {0, 10}, {u"abcdefghij", u"klmno"}},
+      {u"aaaaaaaaaa bb", {0, 11}, {u"aaaaaaaaaa ", u"bb"}},
+      {u"ab\r\ncd\r\n", {0, 3, 6}, {u"ab", u"cd", u""}},
+      {u"a-b-c-d-eeeeee", {0, 8}, {u"a-b-c-d-", u"eeeeee"}},
+      {u"", {0}, {u""}},
+  };
+  for (const Case& c : cases) {
+    SendMessageW(h, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(c.text));
+    SCOPED_TRACE(testing::Message() << String(c.text).size());
+    ASSERT_EQ(SendMessageW(h, EM_GETLINECOUNT, 0, 0), LRESULT(c.starts.size()));
+    for (size_t line = 0; line < c.starts.size(); ++line) {
+      EXPECT_EQ(SendMessageW(h, EM_LINEINDEX, line, 0), c.starts[line]);
+      EXPECT_EQ(SendMessageW(h, EM_LINEFROMCHAR, c.starts[line], 0), LRESULT(line));
+      WCHAR buffer[64] = {64};
+      const LRESULT n = SendMessageW(h, EM_GETLINE, line, reinterpret_cast<LPARAM>(buffer));
+      EXPECT_EQ(String(buffer, size_t(n)), c.lines[line]);
+      if (line > 0) {
+        // The last position before a line start is on the line before it.
+        EXPECT_EQ(SendMessageW(h, EM_LINEFROMCHAR, c.starts[line] - 1, 0), LRESULT(line - 1));
+      }
+    }
+    EXPECT_EQ(SendMessageW(h, EM_LINEINDEX, c.starts.size(), 0), -1);
+  }
+  // Inside a word that was cut, positions follow the cut.
+  SendMessageW(h, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(u"abcdefghijklmno"));
+  EXPECT_EQ(SendMessageW(h, EM_LINEFROMCHAR, 12, 0), 1);
+  EXPECT_EQ(PosOf(h, 12).x, PosOf(h, 2).x);
+  // The same text in a wide control is one line.
+  SetWindowPos(h, nullptr, 0, 0, 2 + 40 * w, 200, SWP_NOMOVE | SWP_NOZORDER);
+  EXPECT_EQ(SendMessageW(h, EM_GETLINECOUNT, 0, 0), 1);
+}
+
+}  // namespace
+}  // namespace richtest
