@@ -78,6 +78,8 @@ TRichEditControl::TRichEditControl(HWND hwnd, TRichDocument* shared, DWORD style
       FDoc(shared ? shared : FOwnDocument.get()),
       FLayout(*FDoc, 96) {
   FHideSelection = (style & ES_NOHIDESEL) == 0;
+  // The window system takes WS_VSCROLL off while the bar is hidden; the wish is kept here.
+  FVerticalBar = (style & WS_VSCROLL) != 0;
   if (style & ES_READONLY) FOptions |= ECO_READONLY;
   if (style & ES_NOHIDESEL) FOptions |= ECO_NOHIDESEL;
   FTextColor = GetSysColor(COLOR_WINDOWTEXT);
@@ -240,7 +242,7 @@ void TRichEditControl::SetScrollY(int y) {
 }
 
 void TRichEditControl::UpdateScrollBar() {
-  if ((GetWindowLongW(FHandle, GWL_STYLE) & WS_VSCROLL) == 0) return;
+  if (!FVerticalBar) return;
   SCROLLINFO si;
   si.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
   si.nMin = 0;
@@ -293,7 +295,10 @@ void TRichEditControl::Paint(HDC target, const RECT& area) {
   if (!IntersectRect(&box, &area, &client)) return;
   const COLORREF back = FHasBackColor ? FBackColor : GetSysColor(COLOR_WINDOW);
   FillSolidRect(FBufferDC, &box, back);
+  // Laying out what comes into view turns estimates into heights: the bar follows.
+  const int height = FLayout.Height();
   FLayout.EnsureY(FScrollY + client.Height());
+  if (FLayout.Height() != height) UpdateScrollBar();
   PaintRichLines(FBufferDC, FLayout, POINT{kMarginX, box.top}, FScrollY + box.top, FScrollY + box.bottom,
                  box, PaintStyle());
   BitBlt(target, box.left, box.top, box.Width(), box.Height(), FBufferDC, box.left, box.top, SRCCOPY);

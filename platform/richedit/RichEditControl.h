@@ -95,6 +95,7 @@ class TRichEditControl {
   DWORD FEventMask = 0;
   DWORD FOptions = 0;  // ECO_*
   bool FHideSelection = true;
+  bool FVerticalBar = false;
   bool FFocused = false;
   bool FHasCaret = false;
   bool FRedraw = true;

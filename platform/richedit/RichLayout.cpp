@@ -83,6 +83,33 @@ void TRichLayout::Invalidate() {
   FParas.assign(size_t(FDocument.ParagraphCount()), TParaBox());
   FLaid = 0;
   FSumsValid = false;
+  const win::TEXTMETRICW& tm = FFonts.For(FDocument.DefaultCharFormat()).Font().Metrics();
+  FEstimateLine = std::max<int>(1, tm.tmHeight);
+  FEstimatePerLine = std::max(1, FWidth / std::max<int>(1, tm.tmAveCharWidth));
+  // One pass over the text finds every paragraph's length.
+  FUnlaidHeight = 0;
+  size_t paragraph = 0;
+  int length = 0;
+  FDocument.VisitPieces(0, FDocument.Length(), [&](const TPieceView& piece) {
+    for (char16_t c : piece.Text) {
+      if (c != u'\r') {
+        ++length;
+        continue;
+      }
+      FUnlaidHeight += EstimateFor(paragraph++, length);
+      length = 0;
+    }
+  });
+  if (paragraph < FParas.size()) FUnlaidHeight += EstimateFor(paragraph, length);
+}
+
+int TRichLayout::EstimateFor(size_t paragraph, int length) {
+  FParas[paragraph].Height = std::max(1, (length + FEstimatePerLine - 1) / FEstimatePerLine) * FEstimateLine;
+  return FParas[paragraph].Height;
+}
+
+int TRichLayout::Estimate(size_t paragraph) {
+  return EstimateFor(paragraph, FDocument.ParagraphEnd(int(paragraph)) - FDocument.ParagraphStart(int(paragraph)));
 }
 
 TRichLayout::TChange TRichLayout::DocumentEdited(const TEditInfo& info) {
@@ -99,16 +126,30 @@ TRichLayout::TChange TRichLayout::DocumentEdited(const TEditInfo& info) {
     change.Top = FTops[size_t(first)];
     change.OldBottom = FTops[std::min(FLaid, size_t(first + oldSpan))];
   }
+  for (int p = first; p < first + oldSpan; ++p)
+    if (size_t(p) >= FLaid) FUnlaidHeight -= FParas[size_t(p)].Height;
   const size_t laidRemoved = size_t(std::clamp(int(FLaid) - first, 0, oldSpan));
   FParas.erase(FParas.begin() + first, FParas.begin() + first + oldSpan);
   FParas.insert(FParas.begin() + first, size_t(newSpan), TParaBox());
   FSumsValid = false;
-  if (size_t(first) < FLaid) {
+  if (size_t(first) < FLaid && newSpan <= kEagerParagraphs) {
+    // Typing and small edits: the touched paragraphs again, at once.
     FLaid = FLaid - laidRemoved + size_t(newSpan);
     for (int p = first; p < first + newSpan; ++p) LayOut(size_t(p));
     RebuildSums();
     change.NewBottom = FTops[size_t(first + newSpan)];
+    return change;
   }
+  if (size_t(first) < FLaid) {
+    // A large insertion: the prefix ends before it, and what was laid out below it keeps its
+    // heights as estimates until it is needed again.
+    const size_t oldEnd = FLaid - laidRemoved + size_t(newSpan);
+    for (size_t p = size_t(first + newSpan); p < oldEnd; ++p) FUnlaidHeight += FParas[p].Height;
+    FLaid = size_t(first);
+    change.NewBottom = INT32_MAX / 2;
+    if (change.OldBottom == change.NewBottom) change.OldBottom = 0;
+  }
+  for (int p = first; p < first + newSpan; ++p) FUnlaidHeight += Estimate(size_t(p));
   return change;
 }
 
@@ -284,6 +325,7 @@ void TRichLayout::LayOutThrough(size_t paragraph) {
   if (paragraph < FLaid) return;
   RebuildSums();
   while (FLaid <= paragraph) {
+    FUnlaidHeight -= FParas[FLaid].Height;
     LayOut(FLaid);
     const TParaBox& box = FParas[FLaid];
     FTops.push_back(FTops.back() + box.Height);
@@ -303,21 +345,9 @@ void TRichLayout::EnsureAll() {
   RebuildSums();
 }
 
-int TRichLayout::EstimatedHeight(int characters) const {
-  if (characters <= 0) return 0;
-  // From what is laid out when there is enough of it, else from the default font.
-  const int laidChars = FLaid < FParas.size() ? FDocument.ParagraphStart(int(FLaid)) : FDocument.Length();
-  if (laidChars >= 2000 && FTops[FLaid] > 0)
-    return int(int64_t(characters) * FTops[FLaid] / laidChars);
-  const win::TEXTMETRICW& tm = const_cast<TLayoutFonts&>(FFonts).For(FDocument.DefaultCharFormat()).Font().Metrics();
-  const int perLine = std::max(1, FWidth / std::max<int>(1, tm.tmAveCharWidth));
-  return int((int64_t(characters) + perLine - 1) / perLine * tm.tmHeight);
-}
-
 int TRichLayout::Height() {
   RebuildSums();
-  if (FLaid == FParas.size()) return FTops[FLaid];
-  return FTops[FLaid] + EstimatedHeight(FDocument.Length() - FDocument.ParagraphStart(int(FLaid)));
+  return int(std::min<int64_t>(INT32_MAX / 2, FTops[FLaid] + FUnlaidHeight));
 }
 
 int TRichLayout::ParagraphTop(int paragraph) {

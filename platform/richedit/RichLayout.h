@@ -163,14 +163,19 @@ class TRichLayout {
  private:
   struct TParaBox {
     std::vector<TLayoutLine> Lines;  // empty until laid out
-    int Height = 0;
+    int Height = 0;                  // exact once laid out, an estimate before
     int Words = 0;
   };
 
   void LayOut(size_t paragraph);
   void LayOutThrough(size_t paragraph);  // the prefix up to and including paragraph
   void RebuildSums();
-  int EstimatedHeight(int characters) const;
+  // A height for a paragraph not laid out yet, from its length and the default font; kept in
+  // its box until the paragraph is laid out.
+  int Estimate(size_t paragraph);
+  int EstimateFor(size_t paragraph, int length);
+  // Edits touching more paragraphs than this end the laid-out prefix instead of laying them out.
+  static constexpr int kEagerParagraphs = 64;
   int Twips(int twips) const { return int(int64_t(twips) * Dpi() / 1440); }
   int TabStop(int x) const;
   struct TIndents {
@@ -187,6 +192,9 @@ class TRichLayout {
   int FWidth = 1;
   std::vector<bool> FSeparators;  // by UTF-16 unit below 0x10000; empty: no counting
   std::vector<TParaBox> FParas;   // one per paragraph of the document
+  int64_t FUnlaidHeight = 0;      // the estimates of the paragraphs past the prefix
+  int FEstimateLine = 1;
+  int FEstimatePerLine = 1;
   size_t FLaid = 0;               // paragraphs [0, FLaid) are laid out
   // Sums over the laid-out prefix, valid while FSumsValid: top and first display line of each
   // laid-out paragraph, one entry more for the end of the prefix.

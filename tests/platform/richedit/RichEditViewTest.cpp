@@ -120,3 +120,122 @@ TEST_F(RichEditTest, WrapsIntoDisplayLines) {
 
 }  // namespace
 }  // namespace richtest
+
+namespace richtest {
+namespace {
+
+String NumberedLines(int count) {
+  String text;
+  for (int i = 0; i < count; ++i) text += u"line " + IntToStr(i) + u"\r\n";
+  return text;
+}
+
+TEST_F(RichEditTest, ScrollsInPixelsThroughTheScrollBar) {
+  HWND h = Make(300, 200);
+  const String text = NumberedLines(6000);
+  SendMessageW(h, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
+  const int lineHeight = PosOf(h, int(SendMessageW(h, EM_LINEINDEX, 1, 0))).y - PosOf(h, 0).y;
+  ASSERT_GT(lineHeight, 5);
+
+  SCROLLINFO si;
+  si.fMask = SIF_ALL;
+  ASSERT_EQ(SendMessageW(h, EM_GETLINECOUNT, 0, 0), 6001);  // lays everything out
+  ASSERT_TRUE(GetScrollInfo(h, SB_VERT, &si));
+  EXPECT_EQ(si.nMax + 1, 6001 * lineHeight);  // the empty last line counts
+  RECT client{};
+  GetClientRect(h, &client);
+  EXPECT_EQ(si.nPage, UINT(client.Height()));
+
+  // The skin's bars set the real position first and send a 16-bit copy.
+  const int far = 70000;
+  si.fMask = SIF_POS;
+  si.nPos = far;
+  SetScrollInfo(h, SB_VERT, &si, TRUE);
+  SendMessageW(h, WM_VSCROLL, MAKEWPARAM(SB_THUMBPOSITION, 0xFFFF), 0);
+  EXPECT_EQ(PosOf(h, 0).y, -far);
+  EXPECT_EQ(SendMessageW(h, EM_GETFIRSTVISIBLELINE, 0, 0), far / lineHeight);
+
+  // A wheel notch moves three lines; a page leaves one line of the old page in view.
+  SendMessageW(h, WM_VSCROLL, SB_TOP, 0);
+  SendMessageW(h, WM_MOUSEWHEEL, MAKEWPARAM(0, uint16_t(-WHEEL_DELTA)), 0);
+  EXPECT_EQ(PosOf(h, 0).y, -3 * lineHeight);
+  SendMessageW(h, WM_VSCROLL, SB_PAGEDOWN, 0);
+  EXPECT_EQ(PosOf(h, 0).y, -3 * lineHeight - (client.Height() - lineHeight));
+  si.fMask = SIF_POS;
+  GetScrollInfo(h, SB_VERT, &si);
+  EXPECT_EQ(si.nPos, 3 * lineHeight + client.Height() - lineHeight);
+
+  // Selecting brings the selection into view; EM_LINESCROLL moves by lines.
+  SetSel(h, int(text.size()) - 12000, int(text.size()) - 12000);
+  const POINT caret = PosOf(h, Sel(h).cpMin);
+  EXPECT_GE(caret.y, 0);
+  EXPECT_LT(caret.y + lineHeight, client.Height() + 1);
+  SendMessageW(h, WM_VSCROLL, SB_TOP, 0);
+  SendMessageW(h, EM_LINESCROLL, 0, 10);
+  EXPECT_EQ(SendMessageW(h, EM_GETFIRSTVISIBLELINE, 0, 0), 10);
+}
+
+// Counts the paints a window receives, by subclassing it.
+class PaintCounter {
+ public:
+  explicit PaintCounter(HWND h)
+      : FWindow(h), FOld(reinterpret_cast<WNDPROC>(GetWindowLongPtrW(h, GWLP_WNDPROC))),
+        FProc([this](HWND w, UINT m, WPARAM wp, LPARAM lp) {
+          if (m == WM_PAINT) ++Paints;
+          return CallWindowProcW(FOld, w, m, wp, lp);
+        }) {
+    SetWindowLongPtrW(h, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(FProc.Get()));
+  }
+  ~PaintCounter() { SetWindowLongPtrW(FWindow, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(FOld)); }
+  int Paints = 0;
+
+ private:
+  HWND FWindow;
+  WNDPROC FOld;
+  ScopedWndProc FProc;
+};
+
+TEST_F(RichEditTest, RedrawOffGivesOneRepaintAtTheEnd) {
+  HWND h = Make(300, 200);
+  Settle();
+  PaintCounter counter(h);
+  SendMessageW(h, WM_SETREDRAW, FALSE, 0);
+  for (int i = 0; i < 5; ++i) {
+    Replace(h, u"more text ");
+    Settle();
+  }
+  EXPECT_EQ(counter.Paints, 0);
+  SendMessageW(h, WM_SETREDRAW, TRUE, 0);
+  Settle();
+  EXPECT_EQ(counter.Paints, 1);
+  EXPECT_EQ(Text(h), u"more text more text more text more text more text ");
+}
+
+// A document made and kept outside the window survives the window: content, selection, formats,
+// modified flag and undo history are there when a new window takes it.
+TEST_F(RichEditTest, RecreatedWindowKeepsTheDocument) {
+  TRichDocument document;
+  HWND h = Make(300, 200, DWORD(WS_VSCROLL) | ES_MULTILINE, &document);
+  Type(u"keep me");
+  SetSel(h, 0, 4);
+  CHARFORMATW bold;
+  bold.dwMask = CFM_BOLD;
+  bold.dwEffects = CFE_BOLD;
+  SendMessageW(h, EM_SETCHARFORMAT, SCF_SELECTION, reinterpret_cast<LPARAM>(&bold));
+  DestroyWindow(h);
+  HWND again = Make(300, 200, DWORD(WS_VSCROLL) | ES_MULTILINE, &document);
+  EXPECT_EQ(Text(again), u"keep me");
+  EXPECT_EQ(Sel(again).cpMin, 0);
+  EXPECT_EQ(Sel(again).cpMax, 4);
+  EXPECT_EQ(SendMessageW(again, EM_GETMODIFY, 0, 0), TRUE);
+  CHARFORMATW cf;
+  SendMessageW(again, EM_GETCHARFORMAT, SCF_SELECTION, reinterpret_cast<LPARAM>(&cf));
+  EXPECT_TRUE(cf.dwEffects & CFE_BOLD);
+  SendMessageW(again, EM_UNDO, 0, 0);  // the bold
+  SendMessageW(again, EM_UNDO, 0, 0);  // the last typed word
+  EXPECT_EQ(Text(again), u"keep ");
+  DestroyWindow(again);
+}
+
+}  // namespace
+}  // namespace richtest
