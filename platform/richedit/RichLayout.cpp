@@ -129,6 +129,7 @@ TRichLayout::TChange TRichLayout::DocumentEdited(const TEditInfo& info) {
   for (int p = first; p < first + oldSpan; ++p)
     if (size_t(p) >= FLaid) FUnlaidHeight -= FParas[size_t(p)].Height;
   const size_t laidRemoved = size_t(std::clamp(int(FLaid) - first, 0, oldSpan));
+  if (oldSpan == 1 && laidRemoved == 1) FOldLines = FParas[size_t(first)].Lines;
   FParas.erase(FParas.begin() + first, FParas.begin() + first + oldSpan);
   FParas.insert(FParas.begin() + first, size_t(newSpan), TParaBox());
   FSumsValid = false;
@@ -138,6 +139,7 @@ TRichLayout::TChange TRichLayout::DocumentEdited(const TEditInfo& info) {
     for (int p = first; p < first + newSpan; ++p) LayOut(size_t(p));
     RebuildSums();
     change.NewBottom = FTops[size_t(first + newSpan)];
+    if (oldSpan == 1 && newSpan == 1 && laidRemoved == 1) NarrowToChangedLines(change, info, first);
     return change;
   }
   if (size_t(first) < FLaid) {
@@ -151,6 +153,28 @@ TRichLayout::TChange TRichLayout::DocumentEdited(const TEditInfo& info) {
   }
   for (int p = first; p < first + newSpan; ++p) FUnlaidHeight += Estimate(size_t(p));
   return change;
+}
+
+// Within one paragraph that kept its height, the rows that show something else: lines before
+// the edit are the same, lines after it that only moved by the edit's length are the same.
+void TRichLayout::NarrowToChangedLines(TChange& change, const TEditInfo& info, int paragraph) {
+  const std::vector<TLayoutLine>& now = FParas[size_t(paragraph)].Lines;
+  if (now.size() != FOldLines.size() || change.OldBottom != change.NewBottom) return;
+  const int edit = info.Position - FDocument.ParagraphStart(paragraph);
+  const int shift = info.Inserted - info.Removed;
+  const auto same = [](const TLayoutLine& a, const TLayoutLine& b, int moved) {
+    return a.Start == b.Start + moved && a.Length == b.Length && a.Top == b.Top && a.Height == b.Height &&
+           a.Left == b.Left && a.Extra == b.Extra;
+  };
+  size_t from = 0;
+  while (from < now.size() && now[from].Start + now[from].Length <= edit && same(now[from], FOldLines[from], 0)) ++from;
+  size_t to = now.size();
+  while (to > from && now[to - 1].Start > edit + std::max(0, info.Inserted) &&
+         same(now[to - 1], FOldLines[to - 1], shift))
+    --to;
+  const int top = change.Top;
+  if (from < now.size()) change.Top = top + now[from].Top;
+  change.OldBottom = change.NewBottom = to > 0 ? top + now[to - 1].Top + now[to - 1].Height : change.Top;
 }
 
 int TRichLayout::TabStop(int x) const {

@@ -170,6 +170,7 @@ class TRichLayout {
   void LayOut(size_t paragraph);
   void LayOutThrough(size_t paragraph);  // the prefix up to and including paragraph
   void RebuildSums();
+  void NarrowToChangedLines(TChange& change, const TEditInfo& info, int paragraph);
   // A height for a paragraph not laid out yet, from its length and the default font; kept in
   // its box until the paragraph is laid out.
   int Estimate(size_t paragraph);
@@ -205,4 +206,5 @@ class TRichLayout {
   // Scratch space for laying out a paragraph.
   String FText;
   std::vector<const TLayoutFont*> FCharFonts;
+  std::vector<TLayoutLine> FOldLines;  // the edited paragraph's lines before the edit
 };
