@@ -145,10 +145,15 @@ void TRichEditControl::OnSelectionChange() {
 void TRichEditControl::SyncSelectionFromDocument() {
   const int start = FDoc->SelStart(), end = start + FDoc->SelLength();
   if (start == SelMin() && end == SelMax()) return;
+  const bool highlighted = SelMin() != SelMax() || start != end;
+  const int from = std::min(SelMin(), start), to = std::max(SelMax(), end);
   FAnchor = start;
   FCaret = end;
   FCaretAtLineEnd = false;
-  InvalidateRect(FHandle, nullptr, FALSE);
+  if (highlighted) {
+    const TRichLayout::TLineRef a = FLayout.LineOf(from), b = FLayout.LineOf(to);
+    InvalidateRows(FLayout.LineY(a), FLayout.LineY(b) + FLayout.Line(b).Height);
+  }
   UpdateCaret();
 }
 
@@ -249,6 +254,12 @@ void TRichEditControl::UpdateScrollBar() {
   si.nMax = std::max(0, FLayout.Height() - 1);
   si.nPage = UINT(ClientHeight());
   si.nPos = FScrollY;
+  // Typing rarely changes the bar; telling it anyway would repaint it on every key.
+  SCROLLINFO now;
+  now.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
+  if (GetScrollInfo(FHandle, SB_VERT, &now) && now.nMax == si.nMax && now.nPage == si.nPage && now.nPos == si.nPos &&
+      now.nMin == 0)
+    return;
   SetScrollInfo(FHandle, SB_VERT, &si, TRUE);
 }
 

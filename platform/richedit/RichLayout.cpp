@@ -79,7 +79,16 @@ void TRichLayout::SetWordSeparators(StringView separators) {
   Invalidate();
 }
 
+int TRichLayout::ParagraphStart(int paragraph) {
+  if (paragraph <= 0) return 0;
+  auto it = FStarts.find(paragraph);
+  if (it != FStarts.end()) return it->second;
+  if (FStarts.size() > 4096) FStarts.clear();
+  return FStarts[paragraph] = FDocument.ParagraphStart(paragraph);
+}
+
 void TRichLayout::Invalidate() {
+  FStarts.clear();
   FParas.assign(size_t(FDocument.ParagraphCount()), TParaBox());
   FLaid = 0;
   FSumsValid = false;
@@ -109,10 +118,11 @@ int TRichLayout::EstimateFor(size_t paragraph, int length) {
 }
 
 int TRichLayout::Estimate(size_t paragraph) {
-  return EstimateFor(paragraph, FDocument.ParagraphEnd(int(paragraph)) - FDocument.ParagraphStart(int(paragraph)));
+  return EstimateFor(paragraph, FDocument.ParagraphEnd(int(paragraph)) - ParagraphStart(int(paragraph)));
 }
 
 TRichLayout::TChange TRichLayout::DocumentEdited(const TEditInfo& info) {
+  FStarts.clear();
   RebuildSums();  // of the layout as it was: the boxes still describe the old paragraphs
   const int newCount = FDocument.ParagraphCount();
   const int delta = newCount - int(FParas.size());
@@ -160,7 +170,7 @@ TRichLayout::TChange TRichLayout::DocumentEdited(const TEditInfo& info) {
 void TRichLayout::NarrowToChangedLines(TChange& change, const TEditInfo& info, int paragraph) {
   const std::vector<TLayoutLine>& now = FParas[size_t(paragraph)].Lines;
   if (now.size() != FOldLines.size() || change.OldBottom != change.NewBottom) return;
-  const int edit = info.Position - FDocument.ParagraphStart(paragraph);
+  const int edit = info.Position - ParagraphStart(paragraph);
   const int shift = info.Inserted - info.Removed;
   const auto same = [](const TLayoutLine& a, const TLayoutLine& b, int moved) {
     return a.Start == b.Start + moved && a.Length == b.Length && a.Top == b.Top && a.Height == b.Height &&
@@ -215,7 +225,7 @@ int TRichLayout::CountWords(StringView text) const {
 
 void TRichLayout::LayOut(size_t paragraph) {
   const int p = int(paragraph);
-  const int start = FDocument.ParagraphStart(p);
+  const int start = ParagraphStart(p);
   const int end = FDocument.ParagraphEnd(p);
   const bool hasBreak = end < FDocument.Length();
   FText.clear();
@@ -397,13 +407,13 @@ TRichLayout::TLineRef TRichLayout::LineOf(int position, bool atLineEnd) {
   ref.Paragraph = FDocument.ParagraphOfPosition(position);
   LayOutThrough(size_t(ref.Paragraph));
   const std::vector<TLayoutLine>& lines = FParas[size_t(ref.Paragraph)].Lines;
-  const int offset = position - FDocument.ParagraphStart(ref.Paragraph);
+  const int offset = position - ParagraphStart(ref.Paragraph);
   auto it = std::upper_bound(lines.begin(), lines.end(), offset,
                              [](int o, const TLayoutLine& l) { return o < l.Start; });
   ref.Line = std::max(0, int(it - lines.begin()) - 1);
   if (atLineEnd && ref.Line > 0 && lines[size_t(ref.Line)].Start == offset) {
     const TLayoutLine& previous = lines[size_t(ref.Line - 1)];
-    const char16_t last = FDocument.CharAt(FDocument.ParagraphStart(ref.Paragraph) + previous.Start + previous.Length - 1);
+    const char16_t last = FDocument.CharAt(ParagraphStart(ref.Paragraph) + previous.Start + previous.Length - 1);
     if (last != kLineBreak) --ref.Line;
   }
   return ref;
@@ -432,7 +442,7 @@ int TRichLayout::LineIndex(int line) {
   EnsureAll();
   if (line < 0 || line >= FFirstLines[FLaid]) return -1;
   const size_t p = ParagraphOfLine(FFirstLines, FLaid, line);
-  return FDocument.ParagraphStart(int(p)) + FParas[p].Lines[size_t(line - FFirstLines[p])].Start;
+  return ParagraphStart(int(p)) + FParas[p].Lines[size_t(line - FFirstLines[p])].Start;
 }
 
 int TRichLayout::LineLength(int line) {
@@ -508,7 +518,7 @@ bool TRichLayout::PreviousLine(TLineRef& ref) {
 
 void TRichLayout::WalkLine(TLineRef ref, const std::function<void(const TLayoutChar&)>& visit) {
   const TLayoutLine line = Line(ref);
-  const int start = FDocument.ParagraphStart(ref.Paragraph) + line.Start;
+  const int start = ParagraphStart(ref.Paragraph) + line.Start;
   int x = line.Left;
   int blank = 0;
   FDocument.VisitPieces(start, line.Length, [&](const TPieceView& piece) {
@@ -531,7 +541,7 @@ TRichLayout::TBullet TRichLayout::BulletOf(TLineRef ref) {
   if (ref.Line != 0) return bullet;
   const TParaFormat& format = FDocument.ParagraphFormat(ref.Paragraph);
   if (format.Numbering != pnBullet) return bullet;
-  const TCharFormat& first = FDocument.CharFormatAt(FDocument.ParagraphStart(ref.Paragraph));
+  const TCharFormat& first = FDocument.CharFormatAt(ParagraphStart(ref.Paragraph));
   bullet.Present = true;
   bullet.X = IndentsOf(format).Bullet;
   bullet.Font = &FFonts.For(first);
@@ -557,7 +567,7 @@ int TRichLayout::XOf(TLineRef ref, int position) {
 
 int TRichLayout::PositionAtX(TLineRef ref, int x) {
   const TLayoutLine line = Line(ref);
-  const int start = FDocument.ParagraphStart(ref.Paragraph) + line.Start;
+  const int start = ParagraphStart(ref.Paragraph) + line.Start;
   int result = -1;
   int last = start;
   char16_t lastChar = 0;

@@ -133,7 +133,9 @@ class TRichLayout {
   // of the next line unless atLineEnd asks for the end of the previous one.
   TLineRef LineOf(int position, bool atLineEnd = false);
   const TLayoutLine& Line(TLineRef ref);
-  int ParagraphStart(int paragraph) const { return FDocument.ParagraphStart(paragraph); }
+  // A paragraph's first position, remembered until the next edit (the document finds it by
+  // scanning, and drawing asks for the same few paragraphs many times).
+  int ParagraphStart(int paragraph);
   // The line at y (clamped to the document).
   TLineRef LineAtY(int y);
   int LineY(TLineRef ref);  // the line's top
@@ -206,5 +208,6 @@ class TRichLayout {
   // Scratch space for laying out a paragraph.
   String FText;
   std::vector<const TLayoutFont*> FCharFonts;
-  std::vector<TLayoutLine> FOldLines;  // the edited paragraph's lines before the edit
+  std::vector<TLayoutLine> FOldLines;
+  std::unordered_map<int, int> FStarts;  // the edited paragraph's lines before the edit
 };
