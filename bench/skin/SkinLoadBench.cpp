@@ -8,6 +8,7 @@
 #include "platform/graphics/ImageCodecs.h"
 #include "skin/data/acSkinContent.h"
 #include "skin/data/acSkinPack.h"
+#include "skin/data/sSkinManager.h"
 #include "tests/skin/data/SkinFixtures.h"
 
 namespace {
@@ -101,6 +102,22 @@ void BM_LoadSkin(benchmark::State& state) {
   state.counters["archive_bytes"] = double(archive.size());
 }
 BENCHMARK(BM_LoadSkin)->Unit(benchmark::kMillisecond);
+
+// What selecting the built-in skin costs the manager: resolving the name among the built-in
+// skins, loading the archive, and tinting the pictures and colours by hue 30 and saturation 20.
+void BM_LoadBuiltinSkin(benchmark::State& state) {
+  TsSkinManager manager;
+  TsStoredSkin& skin = manager.InternalSkins().Add();
+  skin.Name = u"VarnelWhite (internal)";
+  skin.PackedData = BuildArchive();
+  manager.SetHueOffset(30);
+  manager.SetSaturation(20);
+  for (auto _ : state) {
+    manager.SetSkinName(u"VarnelWhite (internal)");
+    benchmark::DoNotOptimize(manager.MasterBitmap.get());
+  }
+}
+BENCHMARK(BM_LoadBuiltinSkin)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

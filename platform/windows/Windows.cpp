@@ -216,6 +216,7 @@ void DestroyTree(HWND hwnd) {
   if (!(w = Wm().Find(hwnd))) return;
   ForgetWindowInput(hwnd);
   ForgetWindowTimers(hwnd);
+  ForgetWindowCaret(hwnd);
   w->props.clear();
   ForgetWindowPainting(*w);
   DropTopLevelMirror(*w);
@@ -416,6 +417,7 @@ HWND CreateWindowExW(DWORD exStyle, const char16_t* className, const char16_t* w
       if (dead) {
         ForgetWindowInput(hwnd);
         ForgetWindowTimers(hwnd);
+        ForgetWindowCaret(hwnd);
         ForgetWindowPainting(*dead);
         DropTopLevelMirror(*dead);
         Unlink(*dead);

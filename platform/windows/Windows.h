@@ -10,6 +10,8 @@
 #include "platform/base/Strings.h"
 #include "platform/graphics/Drawing.h"
 #include "platform/graphics/GdiObjects.h"
+#include "platform/windows/Caret.h"
+#include "platform/windows/Clipboard.h"
 #include "platform/windows/Messages.h"
 #include "platform/windows/VirtualKeys.h"
 #include "platform/windows/WinDef.h"
