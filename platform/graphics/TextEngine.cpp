@@ -209,6 +209,7 @@ struct TextFont::Impl {
     bool valid = false;
     String text;
     std::vector<std::pair<int, int>> underlines;
+    bool plainAdvances = false;
   };
   mutable std::array<LayoutKey, 2> lastText;
 
@@ -226,13 +227,17 @@ struct TextFont::Impl {
     LayoutKey& cached = lastText[rightToLeft ? 1 : 0];
     const std::vector<std::pair<int, int>> noUnderlines;
     const auto& underlines = paint ? paint->FUnderlines : noUnderlines;
-    if (cached.valid && cached.text == text && cached.underlines == underlines) return layout;
+    const bool plainAdvances = paint && paint->FPlainAdvances;
+    if (cached.valid && cached.text == text && cached.underlines == underlines &&
+        cached.plainAdvances == plainAdvances)
+      return layout;
     cached.valid = false;
     const std::string utf8 = StringToUtf8(text);
     pango_layout_set_text(layout, utf8.data(), int(utf8.size()));
     PangoAttrList* attrs = pango_attr_list_new();
     if (logFont.lfUnderline) pango_attr_list_insert(attrs, pango_attr_underline_new(PANGO_UNDERLINE_SINGLE));
     if (logFont.lfStrikeOut) pango_attr_list_insert(attrs, pango_attr_strikethrough_new(TRUE));
+    if (plainAdvances) pango_attr_list_insert(attrs, pango_attr_font_features_new("kern 0, liga 0, clig 0"));
     if (!underlines.empty()) {
       const std::vector<int> offsets = Utf8Offsets(text);
       for (auto [first, last] : underlines) {
@@ -248,6 +253,7 @@ struct TextFont::Impl {
     pango_attr_list_unref(attrs);
     cached.text.assign(text);
     cached.underlines = underlines;
+    cached.plainAdvances = plainAdvances;
     cached.valid = true;
     return layout;
   }

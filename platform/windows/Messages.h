@@ -332,7 +332,29 @@ enum : WPARAM { MSGF_MENU = 2 };
 // WM_MENUCHAR answers, in the high word (the low word is an item position).
 enum : LRESULT { MNC_IGNORE = 0, MNC_CLOSE = 1, MNC_EXECUTE = 2, MNC_SELECT = 3 };
 
+// --- Dialog codes (WM_GETDLGCODE answers: the keys a control handles itself) ---
+enum : UINT {
+  DLGC_WANTARROWS = 0x0001,
+  DLGC_WANTTAB = 0x0002,
+  DLGC_WANTALLKEYS = 0x0004,
+  DLGC_WANTMESSAGE = 0x0004,
+  DLGC_HASSETSEL = 0x0008,
+  DLGC_DEFPUSHBUTTON = 0x0010,
+  DLGC_UNDEFPUSHBUTTON = 0x0020,
+  DLGC_RADIOBUTTON = 0x0040,
+  DLGC_WANTCHARS = 0x0080,
+  DLGC_STATIC = 0x0100,
+  DLGC_BUTTON = 0x2000,
+};
+
 // --- Records ---
+// The header of every WM_NOTIFY record.
+struct NMHDR {
+  HWND hwndFrom = nullptr;
+  UINT_PTR idFrom = 0;
+  UINT code = 0;
+};
+
 struct MSG {
   HWND hwnd = nullptr;
   UINT message = 0;
