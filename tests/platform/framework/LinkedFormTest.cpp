@@ -59,6 +59,9 @@ TEST_F(LinkedFormTest, TheCompiledDescriptionBuildsTheForm) {
   EXPECT_TRUE(icon->HasAlpha());
   EXPECT_EQ(icon->Color().Pixel32(0, 0).a, 0);
   EXPECT_EQ(reinterpret_cast<HICON>(SendMessageW(form->Handle(), WM_GETICON, 1, 0)), form->IconHandle());
+  // The desktop's task list gets the picture too.
+  ASSERT_NE(backend->Icon(form->Handle()), nullptr);
+  EXPECT_EQ(backend->Icon(form->Handle())->Pixel32(16, 16), icon->Color().Pixel32(16, 16));
 
   form->Show();
   EXPECT_EQ(form->ActiveControl(), form->Body);
