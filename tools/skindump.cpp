@@ -1,12 +1,14 @@
-// skindump FILE.asz|DIR: loads a skin as the engine does and prints what the engine sees:
-// sections with their parents and states, pictures with their geometry, patterns and the
-// indexes of the well-known sections and pictures.
+// skindump FILE.asz|DIR|internal: loads a skin as the engine does and prints what the engine
+// sees: sections with their parents and states, pictures with their geometry (and how many lie
+// outside the master bitmap), patterns and the indexes of the well-known sections and pictures.
+// "internal" is the program's own built-in skin.
 
 #include <cstdio>
 #include <string>
 
 #include "platform/base/Errors.h"
 #include "skin/data/acSkinContent.h"
+#include "resources/BuiltinSkins.h"
 #include "skin/data/acSkinPack.h"
 
 namespace {
@@ -68,6 +70,7 @@ void PrintSections(const TacSkinContent& c) {
 }
 
 void PrintPictures(TacSkinContent& c) {
+  int outside = 0;
   const win::Bitmap* master = c.MasterBitmap.get();
   std::printf("Pictures (%zu):\n", c.ma.size());
   for (size_t i = 0; i < c.ma.size(); ++i) {
@@ -87,10 +90,12 @@ void PrintPictures(TacSkinContent& c) {
     } else if (!master || m.R.left < 0 || m.R.top < 0 || m.R.right > master->Width() ||
                m.R.bottom > master->Height() || m.R.right < m.R.left || m.R.bottom < m.R.top) {
       std::printf(" in master, OUTSIDE the master bitmap\n");
+      ++outside;
     } else {
       std::printf(" in master\n");
     }
   }
+  std::printf("Pictures outside the master bitmap: %d\n", outside);
   std::printf("Patterns (%zu):\n", c.pa.size());
   for (size_t i = 0; i < c.pa.size(); ++i) {
     const TsPatternData& p = c.pa[i];
@@ -128,20 +133,28 @@ void PrintConstData(const TConstantSkinData& d) {
 
 int main(int argc, char** argv) {
   if (argc != 2) {
-    std::fprintf(stderr, "usage: skindump FILE.asz|DIR\n");
+    std::fprintf(stderr, "usage: skindump FILE.asz|DIR|internal\n");
     return 2;
   }
   const String path = Utf8ToString(argv[1]);
   try {
-    const bool packed = FileExists(path);
     TacSkinContent content;
-    if (packed) {
-      const Bytes archive = ReadWholeFile(path);
-      content = LoadSkinArchive(archive);
+    const char* kind = "unpacked";
+    if (path == u"internal") {
+      const TacBuiltinSkin* builtin = FindBuiltinSkin(kBuiltinSkinName);
+      if (!builtin) {
+        std::fprintf(stderr, "skindump: the program has no built-in skin\n");
+        return 1;
+      }
+      content = LoadSkinArchive(builtin->Data);
+      kind = "built-in";
+    } else if (FileExists(path)) {
+      content = LoadSkinArchive(ReadWholeFile(path));
+      kind = "packed";
     } else {
       content = LoadSkinDirectory(path);
     }
-    std::printf("Skin: %s (%s)\n", argv[1], packed ? "packed" : "unpacked");
+    std::printf("Skin: %s (%s)\n", argv[1], kind);
     PrintGlobal(content.SkinData, content.MasterBitmap.get());
     PrintSections(content);
     PrintPictures(content);

@@ -1,5 +1,5 @@
 #pragma once
-// Picture decoders and the PNG encoder. Every decoder returns a 32-bit bitmap with straight
+// Picture decoders and the PNG and BMP encoders. Every decoder returns a 32-bit bitmap with straight
 // alpha (B, G, R, A bytes) and raises EInvalidGraphic for input it cannot read: a truncated
 // or malformed file, an unknown layout, or a picture wider or taller than kMaxBitmapSide. No
 // decoder allocates more than the picture it has validated needs.
@@ -34,5 +34,9 @@ Bitmap DecodeImage(const uint8_t* data, size_t size);
 
 // A PNG file of the bitmap: 32-bit as RGBA, 24-bit as RGB, 8-bit as grey.
 std::vector<uint8_t> EncodePng(const Bitmap& bitmap);
+
+// A bottom-up, uncompressed BMP file of 24 bits (alpha dropped) or 32 bits (alpha kept) per
+// pixel; any other depth is an EInvalidGraphic.
+std::vector<uint8_t> EncodeBmp(const Bitmap& bitmap, int bitsPerPixel = 24);
 
 }  // namespace win

@@ -182,6 +182,10 @@ class Backend {
   // timeout (milliseconds; nullopt = none) passed, or Wake() was called. The headless backend
   // runs its next scripted step here, or else moves its virtual clock to the end of the timeout.
   virtual WaitResult WaitForEvents(std::optional<uint64_t> timeoutMs) = 0;
+  // Whether no input can arrive any more unless a wait's timeout moves the clock (the headless
+  // backend with nothing left to script). The system's own cosmetic timers (the caret's blink)
+  // then no longer keep a loop waiting, so it ends as it would without them.
+  virtual bool OutOfInput() const { return false; }
   // Ends a WaitForEvents in progress, or makes the next one return at once. Thread-safe.
   virtual void Wake() = 0;
   // The clock every timer reads; installed as CurrentClock() while the backend is active.

@@ -113,6 +113,7 @@ BOOL PeekMessageW(MSG* msg, HWND hwnd, UINT min, UINT max, UINT removeMsg) {
   bool remove = (removeMsg & PM_REMOVE) != 0;
   RunHandOvers();
   wm.GetBackend().PollEvents();
+  RunDueSystemTimers();
   MSG local;
   if (!msg) msg = &local;
 
@@ -165,7 +166,7 @@ BOOL PeekMessageW(MSG* msg, HWND hwnd, UINT min, UINT max, UINT removeMsg) {
 BOOL GetMessageW(MSG* msg, HWND hwnd, UINT min, UINT max) {
   for (;;) {
     if (PeekMessageW(msg, hwnd, min, max, PM_REMOVE)) return msg->message != WM_QUIT;
-    std::optional<uint64_t> due = NextTimerDue();
+    std::optional<uint64_t> due = NextTimerDue(!Wm().GetBackend().OutOfInput());
     std::optional<uint64_t> timeout;
     if (due) {
       uint64_t now = CurrentClock().NowMs();
@@ -180,7 +181,7 @@ BOOL GetMessageW(MSG* msg, HWND hwnd, UINT min, UINT max) {
 
 BOOL WaitMessage() {
   if (PeekMessageW(nullptr, nullptr, 0, 0, PM_NOREMOVE)) return TRUE;
-  std::optional<uint64_t> due = NextTimerDue();
+  std::optional<uint64_t> due = NextTimerDue(!Wm().GetBackend().OutOfInput());
   std::optional<uint64_t> timeout;
   if (due) {
     uint64_t now = CurrentClock().NowMs();
@@ -259,6 +260,12 @@ bool ProcessPendingMessages() {
   return true;
 }
 
+bool IsUiThread() { return std::this_thread::get_id() == Wm().uiThread; }
+
+void RunPendingHandOvers() {
+  if (IsUiThread()) RunHandOvers();
+}
+
 void RunOnUiThread(std::function<void()> fn, bool wait) {
   if (!fn) return;
   WindowManager& wm = Wm();
@@ -321,10 +328,42 @@ void ForgetWindowTimers(HWND hwnd) {
                timers.end());
 }
 
-std::optional<uint64_t> NextTimerDue() {
+uintptr_t SetSystemTimer(UINT elapseMs, std::function<void()> tick) {
+  WindowManager& wm = Wm();
+  elapseMs = std::clamp<UINT>(elapseMs, kMinTimerMs, 0x7FFFFFFF);
+  uintptr_t id = ++wm.nextSystemTimer;
+  wm.systemTimers.push_back(SystemTimer{id, elapseMs, CurrentClock().NowMs() + elapseMs, std::move(tick)});
+  return id;
+}
+
+void KillSystemTimer(uintptr_t id) {
+  auto& timers = Wm().systemTimers;
+  std::erase_if(timers, [&](const SystemTimer& t) { return t.id == id; });
+}
+
+void RunDueSystemTimers() {
+  uint64_t now = CurrentClock().NowMs();
+  // A tick may set or kill system timers, so each due one is looked up again before it runs.
+  std::vector<uintptr_t> due;
+  for (const SystemTimer& t : Wm().systemTimers)
+    if (t.due <= now) due.push_back(t.id);
+  for (uintptr_t id : due) {
+    auto& timers = Wm().systemTimers;
+    auto it = std::find_if(timers.begin(), timers.end(), [&](const SystemTimer& t) { return t.id == id; });
+    if (it == timers.end()) continue;
+    it->due = now + it->elapse;
+    std::function<void()> tick = it->tick;
+    tick();
+  }
+}
+
+std::optional<uint64_t> NextTimerDue(bool withSystem) {
   std::optional<uint64_t> next;
   for (const Timer& t : Wm().timers)
     if (!next || t.due < *next) next = t.due;
+  if (withSystem)
+    for (const SystemTimer& t : Wm().systemTimers)
+      if (!next || t.due < *next) next = t.due;
   const MouseTracking& tr = Wm().tracking;
   if (tr.hover && tr.hwnd && (!next || tr.hoverDue < *next)) next = tr.hoverDue;
   return next;

@@ -18,6 +18,7 @@ struct DcOwner {
   HWND hwnd = nullptr;   // null: the screen DC
   HWND root = nullptr;
   RECT bounds;           // what drawing may have reached, root window coordinates
+  bool caretSuspended = false;  // the caret was taken off the surface for this DC
 };
 
 std::map<HDC, DcOwner>& DcOwners() {
@@ -113,7 +114,11 @@ HDC MakeDC(Window& w, bool whole, const Region& vis) {
   }
   Region device = Shifted(vis, POINT{-o.x, -o.y});
   HDC dc = CreateDCForSurface(r->surface.get(), o, device.Rects());
-  if (dc) DcOwners()[dc] = DcOwner{hwnd, root, vis.Box()};
+  if (!dc) return nullptr;
+  // The caret is inverted pixels: drawing under it must not meet it, or hiding it would leave a
+  // mark. It comes back when the DC is released.
+  RECT box = vis.Box();
+  DcOwners()[dc] = DcOwner{hwnd, root, box, SuspendCaretFor(root, box)};
   return dc;
 }
 
@@ -310,7 +315,7 @@ void PaintFrameInto(HDC dc, Window& w) {
     PaintButton(dc, g.minButton, HTMINBUTTON);
     PaintButton(dc, g.helpButton, HTHELP);
   }
-  Fill(dc, g.menu, COLOR_MENU);
+  if (!IsRectEmpty(&g.menu)) PaintWindowMenuBar(dc, w, g.menu);
   RECT edge = RECT{g.client.left, g.client.top, g.client.right, g.client.bottom};
   if (!IsRectEmpty(&g.vscroll)) edge.right = g.vscroll.right;
   if (!IsRectEmpty(&g.hscroll)) edge.bottom = g.hscroll.bottom;
@@ -581,6 +586,13 @@ HDC GetDCEx(HWND hwnd, HRGN region, DWORD flags) {
 
 HDC GetDC(HWND hwnd) { return GetDCEx(hwnd, nullptr, 0); }
 
+Region ClientDrawRegion(HWND hwnd) {
+  Window* w = Wm().Find(hwnd);
+  if (!w) return Region();
+  return VisibleRegion(*w, false, (w->style & WS_CLIPCHILDREN) != 0,
+                       (w->style & WS_CLIPSIBLINGS) || !w->parent);
+}
+
 HDC GetWindowDC(HWND hwnd) { return GetDCEx(hwnd, nullptr, DCX_WINDOW); }
 
 int ReleaseDC(HWND, HDC dc) {
@@ -591,6 +603,7 @@ int ReleaseDC(HWND, HDC dc) {
   owners.erase(it);
   DeleteDC(dc);
   if (owner.root) Present(owner.root, owner.bounds);
+  if (owner.caretSuspended) ResumeCaret();
   return 1;
 }
 

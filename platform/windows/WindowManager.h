@@ -79,6 +79,8 @@ struct Window {
   ScrollBarState vbar;
   ScrollBarState hbar;
   int menuRows = 0;
+  HMENU menu = nullptr;        // the menu bar (SetMenu)
+  HMENU systemMenu = nullptr;  // the window's own copy of the system menu (GetSystemMenu)
   HICON iconSmall = nullptr;
   HICON iconBig = nullptr;
   // Top-level windows: the retained surface the backend presents.
@@ -109,6 +111,15 @@ struct Timer {
   uint64_t due = 0;
   TIMERPROC proc = nullptr;
   uint64_t serial = 0;  // creation order, to keep ties stable
+};
+
+// A timer of the system itself (the caret's blink): its tick runs inside the message loop and
+// never reaches a window as WM_TIMER.
+struct SystemTimer {
+  uintptr_t id = 0;
+  UINT elapse = 0;
+  uint64_t due = 0;
+  std::function<void()> tick;
 };
 
 struct Hook {
@@ -167,6 +178,8 @@ class WindowManager final : public BackendSink {
   std::optional<int> quitCode;
   std::vector<Timer> timers;
   uint64_t timerSerial = 0;
+  std::vector<SystemTimer> systemTimers;
+  uintptr_t nextSystemTimer = 0;
   std::vector<Hook> hooks;  // the most recently installed first
   uintptr_t nextHook = 0x7E000000;
   DWORD messageTime = 0;
@@ -233,8 +246,13 @@ void SyncZOrder();
 // Input: turns the next raw event into a queued message (may send hit tests and cursor
 // messages). Answers false when there was nothing to cook.
 bool CookNextInput();
-// Timers and hover: the next due time, if any.
-std::optional<uint64_t> NextTimerDue();
+// Timers and hover: the next due time, if any. System timers count only with withSystem: a
+// loop that can never get input again must not be kept waiting by the caret's blink.
+std::optional<uint64_t> NextTimerDue(bool withSystem);
+// System timers: ticks run from the message loop (RunDueSystemTimers) on the shared clock.
+uintptr_t SetSystemTimer(UINT elapseMs, std::function<void()> tick);
+void KillSystemTimer(uintptr_t id);
+void RunDueSystemTimers();
 // The next due WM_TIMER or WM_MOUSEHOVER for a filter, rescheduling it when removed.
 bool TakeDueTimer(MSG* msg, HWND filter, UINT min, UINT max, bool remove);
 // Called when a window dies: drops its timers, capture, focus and tracking.
@@ -251,6 +269,14 @@ int DefaultNcHitTest(Window& w, POINT screen);
 // The modal move and size loops of SC_MOVE/SC_SIZE, and the press of a title button.
 void RunMoveSizeLoop(HWND hwnd, WPARAM command, LPARAM lParam);
 void TrackTitleButton(HWND hwnd, int hit);
+// The caret: a window died (its caret goes with it); a window DC over part of a top-level
+// surface was handed out (answers whether the caret was taken off for it) or released.
+void ForgetWindowCaret(HWND hwnd);
+bool SuspendCaretFor(HWND root, const RECT& rootBox);
+void ResumeCaret();
+// The part of a window's client area a DC from GetDC would reach, in its top-level window's
+// coordinates.
+Region ClientDrawRegion(HWND hwnd);
 // Painting: whether the point (screen) is inside the window's shape (region, layered alpha).
 bool ShapeContains(const Window& w, POINT screen);
 // The first window (from the top-level ones in z-order, parents first) needing WM_PAINT that
@@ -271,6 +297,19 @@ LRESULT DefaultEraseBackground(HWND hwnd, HDC dc);
 struct NcGeometry;
 void PaintScrollBars(HDC dc, Window& w, const NcGeometry& g);
 void TrackScrollBar(HWND hwnd, bool vertical, POINT screen);
+// Menus: a dying window's bar and system menu go with it; the bar is laid out over the given
+// rows (window coordinates, one row high) answering the rows it needs, and painted there.
+void ForgetWindowMenus(HWND hwnd);
+// The menu given to CreateWindowExW for a top-level window becomes its bar.
+void AdoptMenuBar(Window& w, HMENU menu);
+int LayoutWindowMenuBar(Window& w, const RECT& bar);
+void PaintWindowMenuBar(HDC dc, Window& w, const RECT& bar);
+// The default WM_SYSCOMMAND of SC_MOUSEMENU and SC_KEYMENU, and the default context menu of a
+// caption (the system menu at a screen point).
+void TrackMenuCommand(HWND hwnd, WPARAM command, LPARAM lParam);
+void TrackSystemMenuAt(HWND hwnd, POINT screen);
+// The procedure of the popup menu class "#32768".
+LRESULT MenuWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 // Minimum and maximum tracking sizes of a window after WM_GETMINMAXINFO.
 MINMAXINFO QueryMinMaxInfo(HWND hwnd);
 

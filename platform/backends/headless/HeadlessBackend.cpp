@@ -318,6 +318,11 @@ void HeadlessBackend::PollEvents() {
   }
 }
 
+bool HeadlessBackend::OutOfInput() const {
+  return FEvents.empty() && FSteps.empty() && (!FHoldUntil || FClock.NowMs() >= *FHoldUntil) &&
+         !FWoken;
+}
+
 WaitResult HeadlessBackend::WaitForEvents(std::optional<uint64_t> timeoutMs) {
   if (FWoken.exchange(false)) return WaitResult::Woken;
   if (!FEvents.empty()) {

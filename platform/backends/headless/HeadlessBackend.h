@@ -43,6 +43,7 @@ class HeadlessBackend final : public Backend {
   void PollEvents() override;
   WaitResult WaitForEvents(std::optional<uint64_t> timeoutMs) override;
   void Wake() override { FWoken = true; }
+  bool OutOfInput() const override;
   Clock& GetClock() override { return FClock; }
   ClipboardData GetClipboard() override { return FClipboard; }
   void SetClipboard(const ClipboardData& data) override { FClipboard = data; }

@@ -321,6 +321,19 @@ TEST(EncodePng, RoundTripsEveryFormat) {
   EXPECT_THROW(win::EncodePng(Bitmap()), EInvalidGraphic);
 }
 
+TEST(EncodeBmp, RoundTripsThroughTheDecoder) {
+  // 37 pixels wide: the 24-bit rows need padding; the gradient's alpha varies, so the 32-bit
+  // file must keep it and the 24-bit file must come back opaque.
+  const Bitmap source = Gradient(37, 19);
+  const Bytes file32 = win::EncodeBmp(source, 32);
+  EXPECT_EQ(Pixels(win::DecodeImage(file32.data(), file32.size())), Pixels(source));
+  const Bytes file24 = win::EncodeBmp(source.ConvertedTo(PixelFormat::Bgr24), 24);
+  EXPECT_EQ(Pixels(win::DecodeImage(file24.data(), file24.size())),
+            Pixels(source.ConvertedTo(PixelFormat::Bgr24).ConvertedTo(PixelFormat::Bgra32)));
+  EXPECT_THROW(win::EncodeBmp(Bitmap()), EInvalidGraphic);
+  EXPECT_THROW(win::EncodeBmp(source, 16), EInvalidGraphic);
+}
+
 // Rewrites a chunk's CRC after a test changed its contents.
 void FixCrc(Bytes& file, size_t chunkStart) {
   const uint32_t length = (uint32_t(file[chunkStart]) << 24) | (file[chunkStart + 1] << 16) |

@@ -31,43 +31,16 @@ using PixelFn = std::function<win::Bgra(int x, int y)>;
 
 inline win::Bgra Solid(uint8_t r, uint8_t g, uint8_t b, uint8_t a = 255) { return {b, g, r, a}; }
 
-// A bottom-up BMP file of 24 or 32 bits per pixel.
-inline Bytes MakeBmp(int w, int h, const PixelFn& pixel, int bits = 24) {
-  const int stride = ((w * bits / 8) + 3) & ~3;
-  const uint32_t dataSize = uint32_t(stride * h);
-  Bytes b(54 + dataSize, 0);
-  auto put32 = [&b](size_t at, uint32_t v) {
-    for (int i = 0; i < 4; ++i) b[at + i] = uint8_t(v >> (8 * i));
-  };
-  b[0] = 'B';
-  b[1] = 'M';
-  put32(2, uint32_t(b.size()));
-  put32(10, 54);
-  put32(14, 40);
-  put32(18, uint32_t(w));
-  put32(22, uint32_t(h));
-  b[26] = 1;
-  b[28] = uint8_t(bits);
-  put32(34, dataSize);
-  for (int y = 0; y < h; ++y) {
-    uint8_t* row = b.data() + 54 + size_t(h - 1 - y) * stride;
-    for (int x = 0; x < w; ++x) {
-      const win::Bgra p = pixel(x, y);
-      uint8_t* q = row + x * (bits / 8);
-      q[0] = p.b;
-      q[1] = p.g;
-      q[2] = p.r;
-      if (bits == 32) q[3] = p.a;
-    }
-  }
-  return b;
-}
-
 inline win::Bitmap MakeBitmap(int w, int h, const PixelFn& pixel) {
   win::Bitmap bmp(w, h);
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x) bmp.Pixel32(x, y) = pixel(x, y);
   return bmp;
+}
+
+// A bottom-up BMP file of 24 or 32 bits per pixel.
+inline Bytes MakeBmp(int w, int h, const PixelFn& pixel, int bits = 24) {
+  return win::EncodeBmp(MakeBitmap(w, h, pixel), bits);
 }
 
 inline Bytes MakePng(int w, int h, const PixelFn& pixel) {

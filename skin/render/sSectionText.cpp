@@ -1,0 +1,152 @@
+#include "skin/render/sSectionText.h"
+
+#include <vector>
+
+#include "skin/render/sGraphUtils.h"
+
+namespace {
+
+struct TacTextPass {
+  TColor Colour;
+  int Dx;
+  int Dy;
+};
+
+// The colours a caption is drawn in, in drawing order, each with its shift.
+std::vector<TacTextPass> TextPasses(const TsGeneralData& d, bool enabled, int s) {
+  if (!enabled) return {{BlendColors(d.Props[0].FontColor.Color, d.Color, 0.4), 0, 0}};
+  const TsFontColor& f = d.Props[size_t(s)].FontColor;
+  std::vector<TacTextPass> passes;
+  const TacTextPass outlines[] = {{f.Left, -1, 0}, {f.Top, 0, -1}, {f.Right, 1, 0}, {f.Bottom, 0, 1}};
+  for (const TacTextPass& p : outlines)
+    if (p.Colour != clNone) passes.push_back(p);
+  passes.push_back({f.Color, 0, 0});
+  return passes;
+}
+
+// Restores a device context's state when the scope ends, also when an error passes through.
+class TacSavedDC {
+ public:
+  explicit TacSavedDC(win::HDC dc) : FDC(dc), FLevel(win::SaveDC(dc)) {}
+  ~TacSavedDC() { win::RestoreDC(FDC, FLevel); }
+  TacSavedDC(const TacSavedDC&) = delete;
+  TacSavedDC& operator=(const TacSavedDC&) = delete;
+
+ private:
+  win::HDC FDC;
+  int FLevel;
+};
+
+bool IsHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
+
+int TextWidth(win::HDC dc, StringView text) {
+  win::SIZE size{};
+  win::GetTextExtentPoint32W(dc, text.data(), int(text.size()), &size);
+  return size.cx;
+}
+
+}  // namespace
+
+void DrawSectionText(win::HDC Canvas, StringView Text, bool Enabled, const TacSkinContent* Skin,
+                     bool Hot, int SkinIndex, win::UINT Format, win::RECT R) {
+  if (Text.empty() || !Canvas || !Skin || !Skin->IsValidSkinIndex(SkinIndex)) return;
+  const TacSavedDC saved(Canvas);
+  win::SetBkMode(Canvas, win::TRANSPARENT);
+  const auto passes = TextPasses(Skin->gd[size_t(SkinIndex)], Enabled, Hot ? 1 : 0);
+  for (const TacTextPass& p : passes) {
+    win::RECT r = R;
+    win::OffsetRect(&r, p.Dx, p.Dy);
+    const bool main = &p == &passes.back();
+    win::SetTextColor(Canvas, ColorToRGB(p.Colour));
+    win::DrawTextW(Canvas, Text.data(), int(Text.size()), &r,
+                   Format | (main && Enabled ? win::UINT(win::DT_NOCLIP) : 0u));
+  }
+}
+
+void DrawSectionTextAlpha(win::Bitmap* Bitmap, win::HFONT Font, TColor FontColour,
+                          StringView Text, bool Enabled, const TacSkinContent* Skin, bool Hot,
+                          int SkinIndex, win::UINT Format, win::RECT R) {
+  if (Text.empty() || !Bitmap || Bitmap->Format() != win::PixelFormat::Bgra32) return;
+  const int w = R.right - R.left, h = R.bottom - R.top;
+  if (w <= 0 || h <= 0) return;
+  // The text's coverage: black on white in a picture of the rectangle's size.
+  auto coverage = MakeBitmap32(w, h);
+  FillRect32(coverage.get(), {0, 0, w, h}, clWhite);
+  {
+    const TacBitmapDC dc(coverage.get(), {0, 0, w, h});
+    win::SelectObject(dc.Handle(), Font);
+    win::SetBkMode(dc.Handle(), win::TRANSPARENT);
+    win::SetTextColor(dc.Handle(), 0);
+    win::RECT r{0, 0, w, h};
+    win::DrawTextW(dc.Handle(), Text.data(), int(Text.size()), &r, Format);
+  }
+  std::vector<TacTextPass> passes{{FontColour, 0, 0}};
+  if (Skin && Skin->IsValidSkinIndex(SkinIndex)) {
+    const TsGeneralData& d = Skin->gd[size_t(SkinIndex)];
+    passes = TextPasses(d, Enabled, Hot && d.States > 0 ? 1 : 0);
+  }
+  for (const TacTextPass& p : passes) {
+    const uint32_t k = ResolvedPixel(p.Colour);
+    const int kc[3] = {int(k & 0xFF), int((k >> 8) & 0xFF), int((k >> 16) & 0xFF)};
+    for (int y = 0; y < h; ++y) {
+      const int dy = R.top + y + p.Dy;
+      if (dy < 0 || dy >= Bitmap->Height()) continue;
+      const win::Bgra* src = coverage->Row32(y);
+      win::Bgra* dst = Bitmap->Row32(dy);
+      for (int x = 0; x < w; ++x) {
+        const win::Bgra c = src[x];
+        if (c.r == 255 && c.g == 255 && c.b == 255) continue;
+        const int dx = R.left + x + p.Dx;
+        if (dx < 0 || dx >= Bitmap->Width()) continue;
+        const int m = (c.r + c.g + c.b) / 3;
+        win::Bgra& d = dst[dx];
+        d.b = uint8_t(((d.b - kc[0]) * m + kc[0] * 256) >> 8);
+        d.g = uint8_t(((d.g - kc[1]) * m + kc[1] * 256) >> 8);
+        d.r = uint8_t(((d.r - kc[2]) * m + kc[2] * 256) >> 8);
+        d.a = 255;
+      }
+    }
+  }
+}
+
+String TruncateText(win::HDC Canvas, StringView Text, int MaxWidth) {
+  if (MaxWidth <= 0) return {};
+  if (TextWidth(Canvas, Text) <= MaxWidth) return String(Text);
+  // The longest beginning that fits with the ellipsis; widths grow with the length, so a binary
+  // search measures a handful of candidates instead of every one.
+  auto fits = [&](size_t n) { return TextWidth(Canvas, String(Text.substr(0, n)) + u"...") <= MaxWidth; };
+  size_t lo = 0, hi = Text.size();
+  while (lo < hi) {
+    const size_t mid = (lo + hi + 1) / 2;
+    if (fits(mid))
+      lo = mid;
+    else
+      hi = mid - 1;
+  }
+  // Never keep half of a surrogate pair.
+  if (lo > 0 && IsHighSurrogate(Text[lo - 1])) --lo;
+  return String(Text.substr(0, lo)) + u"...";
+}
+
+void DrawFocusDots(win::HDC Canvas, win::RECT R, TColor Colour1, TColor Colour2) {
+  const int w = R.right - R.left, h = R.bottom - R.top;
+  if (!Canvas || w <= 0 || h <= 0) return;
+  const win::COLORREF c1 = ColorToRGB(Colour1), c2 = ColorToRGB(Colour2);
+  auto dot = [&](int x, int y, win::COLORREF c) {
+    if (x >= R.left && x < R.right && y >= R.top && y < R.bottom) win::SetPixelV(Canvas, x, y, c);
+  };
+  for (int i = 0; i <= w / 3; ++i) {
+    const int x = R.left + 3 * i;
+    for (int y : {R.top, R.bottom - 1}) {
+      dot(x, y, c2);
+      dot(x - 1, y, c1);
+    }
+  }
+  for (int i = 0; i <= h / 3; ++i) {
+    const int y = R.top + 3 * i;
+    for (int x : {R.left, R.right - 1}) {
+      dot(x, y, c2);
+      dot(x, y - 1, c1);
+    }
+  }
+}
