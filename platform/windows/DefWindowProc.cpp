@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/graphics/Icons.h"
 #include "platform/windows/Metrics.h"
 #include "platform/windows/NonClient.h"
 #include "platform/windows/WindowManager.h"
@@ -101,6 +102,11 @@ LRESULT DefWindowProcW(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       HICON old = slot;
       slot = reinterpret_cast<HICON>(lParam);
       RequestNcPaint(hwnd);
+      // The desktop shows the large icon, or the small one when there is no large one.
+      if (w->surface) {
+        const IconObject* shown = LookupIcon(w->iconBig ? w->iconBig : w->iconSmall);
+        Wm().GetBackend().WindowIconChanged(hwnd, shown ? &shown->Color() : nullptr);
+      }
       return LRESULT(reinterpret_cast<uintptr_t>(old));
     }
     case WM_GETICON:
