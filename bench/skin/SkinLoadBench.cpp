@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/graphics/ImageCodecs.h"
+#include "resources/BuiltinSkins.h"
 #include "skin/data/acSkinContent.h"
 #include "skin/data/acSkinPack.h"
 #include "skin/data/sSkinManager.h"
@@ -107,13 +108,11 @@ BENCHMARK(BM_LoadSkin)->Unit(benchmark::kMillisecond);
 // skins, loading the archive, and tinting the pictures and colours by hue 30 and saturation 20.
 void BM_LoadBuiltinSkin(benchmark::State& state) {
   TsSkinManager manager;
-  TsStoredSkin& skin = manager.InternalSkins().Add();
-  skin.Name = u"VarnelWhite (internal)";
-  skin.PackedData = BuildArchive();
+  AddBuiltinSkins(manager.InternalSkins());
   manager.SetHueOffset(30);
   manager.SetSaturation(20);
   for (auto _ : state) {
-    manager.SetSkinName(u"VarnelWhite (internal)");
+    manager.SetSkinName(kBuiltinSkinName);
     benchmark::DoNotOptimize(manager.MasterBitmap.get());
   }
 }

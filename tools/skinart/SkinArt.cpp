@@ -83,13 +83,16 @@ class SkinWriter {
     return FSections.back();
   }
 
-  static void Colours(Section& s, const States& st) {
+  // Opaque containers also set GIVEOWNFONT, so that transparent check boxes, radio buttons and
+  // group boxes on them write in the container's text colour.
+  static Section& Colours(Section& s, const States& st) {
     s.Set("STATES", st.Count).Set("COLOR", st.Colour).Set("FONTCOLOR", st.Font);
     if (st.Transparency) s.Set("TRANSPARENCY", st.Transparency);
     if (st.Count >= 2) {
       s.Set("HOTCOLOR", st.HotColour).Set("HOTFONTCOLOR", st.HotFont);
       if (st.HotTransparency) s.Set("HOTTRANSPARENCY", st.HotTransparency);
     }
+    return s;
   }
 
   // A glyph of the master bitmap with its mask: frames side by side.
@@ -567,16 +570,16 @@ void Describe(SkinWriter& skin, const String& dir) {
                                          2, 4, 4, 4, 4, 6));
   }
   SkinWriter::Colours(skin.Add("MENULINE"), States{2, L.chrome, L.ink, L.hotFill, L.ink});
-  SkinWriter::Colours(skin.Add("PANEL"), Flat(L.chrome));
+  SkinWriter::Colours(skin.Add("PANEL"), Flat(L.chrome)).Set("GIVEOWNFONT", 1);
   {
     Section& s = skin.Add("PANEL_LOW");
-    SkinWriter::Colours(s, Flat(L.paper));
+    SkinWriter::Colours(s, Flat(L.paper)).Set("GIVEOWNFONT", 1);
     s.Picture("BORDERSMASK", skin.Border(PlateFrames(12, 12, 0, L.radiusControl, {Outlined(L.line)}),
                                          1, 4, 4, 4, 4, 0));
   }
   {
     Section& s = skin.Add("STATUSBAR");
-    SkinWriter::Colours(s, Flat(L.chrome, L.inkSoft));
+    SkinWriter::Colours(s, Flat(L.chrome, L.inkSoft)).Set("GIVEOWNFONT", 1);
     s.Picture("BORDERSMASK", skin.Border(Paint(3, 3, [](cairo_t* cr) {
       cairo_rectangle(cr, 0, 0, 3, 1);
       SetColour(cr, L.line);
@@ -629,7 +632,7 @@ void Describe(SkinWriter& skin, const String& dir) {
     }), 1));
   }
   SkinWriter::Colours(skin.Add("WEBBUTTON"), States{2, L.chrome, L.link, L.chrome, L.linkHot, 100, 100});
-  SkinWriter::Colours(skin.Add("BARPANEL"), Flat(L.chrome));
+  SkinWriter::Colours(skin.Add("BARPANEL"), Flat(L.chrome)).Set("GIVEOWNFONT", 1);
   {
     Section& s = skin.Add("BUTTON_HUGE");
     SkinWriter::Colours(s, Clear(3));
@@ -650,7 +653,7 @@ void Describe(SkinWriter& skin, const String& dir) {
     s.Picture("BORDERSMASK", skin.Border(ThumbFrames(false), 3, 7, 8, 7, 8, 4));
     s.Picture("GLYPHMASK", skin.Glyph(ThumbGripFrames(false), 3));
   }
-  SkinWriter::Colours(skin.Add("BAR"), Flat(L.chrome));
+  SkinWriter::Colours(skin.Add("BAR"), Flat(L.chrome)).Set("GIVEOWNFONT", 1);
   const std::pair<const char*, int> scrollButtons[] = {
       {"SCROLLBTNBOTTOM", 1}, {"SCROLLBTNLEFT", 2}, {"SCROLLBTNRIGHT", 3}, {"SCROLLBTNTOP", 0}};
   for (const auto& [name, dir] : scrollButtons) {
@@ -673,7 +676,7 @@ void Describe(SkinWriter& skin, const String& dir) {
     SkinWriter::Colours(skin.Add(name), States{2, L.track, L.ink, L.trackHot, L.ink});
   {
     Section& s = skin.Add("FORM");
-    SkinWriter::Colours(s, States{2, L.chrome, L.ink, L.chrome, L.ink});
+    SkinWriter::Colours(s, States{2, L.chrome, L.ink, L.chrome, L.ink}).Set("GIVEOWNFONT", 1);
     s.Picture("BORDERSMASK", skin.Border(WindowBorderFrames(false, kFrameSlice), 2, kFrameSlice, kFrameSlice,
                                                      kFrameSlice, kFrameSlice, 0, false));
   }
@@ -726,7 +729,7 @@ void Describe(SkinWriter& skin, const String& dir) {
                                                      {Both(L.paper, L.lineStrong)}),
                                          1, 4, 4, 4, 4, 0));
   }
-  SkinWriter::Colours(skin.Add("TOOLBAR"), Flat(L.chrome));
+  SkinWriter::Colours(skin.Add("TOOLBAR"), Flat(L.chrome)).Set("GIVEOWNFONT", 1);
   SkinWriter::Colours(skin.Add("BARTITLE"), Flat(L.chromeDeep));
   {
     Section& s = skin.Add("TABTOP");
@@ -772,7 +775,7 @@ void Describe(SkinWriter& skin, const String& dir) {
   SkinWriter::Colours(skin.Add("PROGRESSH"), Flat(L.accentHot, L.paper));
   {
     Section& s = skin.Add("PAGECONTROL");
-    SkinWriter::Colours(s, Flat(L.paper));
+    SkinWriter::Colours(s, Flat(L.paper)).Set("GIVEOWNFONT", 1);
     s.Picture("BORDERSMASK", skin.Border(PlateFrames(8, 8, 0, 0, {Outlined(L.line)}), 1, 2, 2, 2, 2, 0));
   }
   SkinWriter::Colours(skin.Add("SELECTION"), States{2, L.selectionIdle, L.ink, L.selection, L.ink});
