@@ -1,5 +1,6 @@
-// Loading a packed skin the size of the built-in one: reading the archive, inflating eleven
-// entries, decoding two BMPs and eight PNGs, and building sections, pictures and indexes.
+// Loading skins: a packed skin the size of the built-in one (reading the archive, inflating eleven
+// entries, decoding two BMPs and eight PNGs, building sections, pictures and indexes), and the
+// program's own skin selected through the manager.
 
 #include <benchmark/benchmark.h>
 
@@ -104,8 +105,9 @@ void BM_LoadSkin(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadSkin)->Unit(benchmark::kMillisecond);
 
-// What selecting the built-in skin costs the manager: resolving the name among the built-in
-// skins, loading the archive, and tinting the pictures and colours by hue 30 and saturation 20.
+// What selecting the program's own skin costs the manager: resolving the name among the
+// built-in skins, loading the archive, and tinting the pictures and colours by hue 30 and
+// saturation 20.
 void BM_LoadBuiltinSkin(benchmark::State& state) {
   TsSkinManager manager;
   AddBuiltinSkins(manager.InternalSkins());
@@ -115,6 +117,7 @@ void BM_LoadBuiltinSkin(benchmark::State& state) {
     manager.SetSkinName(kBuiltinSkinName);
     benchmark::DoNotOptimize(manager.MasterBitmap.get());
   }
+  state.counters["archive_bytes"] = double(manager.InternalSkins().Items(0).PackedData.size());
 }
 BENCHMARK(BM_LoadBuiltinSkin)->Unit(benchmark::kMillisecond);
 
