@@ -776,5 +776,21 @@ TEST_F(MenuLoopTest, AltSpaceOpensTheSystemMenuAndItsChoiceIsASystemCommand) {
   EXPECT_EQ(CountOf(owner, WM_COMMAND), 0u);
 }
 
+TEST_F(MenuLoopTest, ContextMenuKeysAskForAContextMenuAtNoPoint) {
+  backend->Key(VK_APPS);
+  Pump();
+  const Entry* asked = LastOf(owner, WM_CONTEXTMENU);
+  ASSERT_NE(asked, nullptr);
+  EXPECT_EQ(asked->lParam, LPARAM(-1));
+  Log().clear();
+  backend->KeyDown(VK_SHIFT);
+  backend->Key(VK_F10);
+  backend->KeyUp(VK_SHIFT);
+  Pump();
+  ASSERT_NE(LastOf(owner, WM_CONTEXTMENU), nullptr);
+  EXPECT_EQ(LastOf(owner, WM_CONTEXTMENU)->lParam, LPARAM(-1));
+  EXPECT_EQ(LastOf(owner, WM_SYSCOMMAND), nullptr);  // not the menu bar's F10
+}
+
 }  // namespace
 }  // namespace wintest
