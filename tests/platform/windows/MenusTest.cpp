@@ -776,6 +776,45 @@ TEST_F(MenuLoopTest, AltSpaceOpensTheSystemMenuAndItsChoiceIsASystemCommand) {
   EXPECT_EQ(CountOf(owner, WM_COMMAND), 0u);
 }
 
+TEST_F(MenuLoopTest, ThePlainLookShowsTheSelectionBorderAndSubmenu) {
+  HMENU recent = nullptr;
+  HMENU file = MakeFileMenu(&recent);
+  Bitmap shot;
+  auto screen = [&](POINT p) {
+    Bgra c = shot.Pixel32(p.x, p.y);
+    return RGB(c.r, c.g, c.b);
+  };
+  backend->Script([&] {
+    backend->Key('R', u"r");  // opens Recent on Alpha
+  });
+  backend->Script([&] {
+    ASSERT_EQ(MenuWindows().size(), 2u);
+    shot = backend->Screenshot();
+    RECT outer, item;
+    GetWindowRect(MenuWindows()[1], &outer);
+    ASSERT_TRUE(GetMenuItemRect(owner, recent, 0, &item));
+    // The selected item is filled with the highlight colour, the next one is not.
+    EXPECT_EQ(screen(POINT{item.left + 2, item.top + 1}), GetSysColor(COLOR_HIGHLIGHT));
+    EXPECT_EQ(screen(POINT{item.left + 2, item.bottom + 1}), GetSysColor(COLOR_MENU));
+    // Its 3-pixel frame: a raised edge, then a ring of the menu colour.
+    EXPECT_EQ(screen(POINT{outer.left, outer.top + 5}), GetSysColor(COLOR_3DLIGHT));
+    EXPECT_EQ(screen(POINT{outer.right - 1, outer.top + 5}), GetSysColor(COLOR_3DDKSHADOW));
+    EXPECT_EQ(screen(POINT{outer.left + 2, outer.top + 5}), GetSysColor(COLOR_MENU));
+    // The parent's Recent item stays selected while its submenu shows, with its text drawn.
+    RECT parentItem;
+    ASSERT_TRUE(GetMenuItemRect(owner, file, 4, &parentItem));
+    int textPixels = 0;
+    for (int x = parentItem.left; x < parentItem.right; ++x)
+      for (int y = parentItem.top; y < parentItem.bottom; ++y)
+        textPixels += screen(POINT{x, y}) == GetSysColor(COLOR_HIGHLIGHTTEXT);
+    EXPECT_GT(textPixels, 20);
+    backend->Key(VK_ESCAPE);
+    backend->Key(VK_ESCAPE);
+  });
+  EXPECT_EQ(Track(file), 0u);
+  DestroyMenu(file);
+}
+
 TEST_F(MenuLoopTest, ContextMenuKeysAskForAContextMenuAtNoPoint) {
   backend->Key(VK_APPS);
   Pump();
