@@ -2,6 +2,7 @@
 // keys and mouse, menu bars, owner-drawn items, and the system menu.
 
 #include <set>
+#include <stdexcept>
 
 #include "WindowTestSupport.h"
 #include "platform/graphics/Gdi.h"
@@ -486,6 +487,25 @@ TEST_F(MenuLoopTest, TheLoopPumpsTimersAndPostedMessagesAndEndMenuEndsIt) {
   EXPECT_EQ(LastOf(owner, WM_ENTERIDLE)->wParam, WPARAM(MSGF_MENU));
   EXPECT_TRUE(MenuWindows().empty());
   EXPECT_FALSE(EndMenu());
+  DestroyMenu(file);
+}
+
+TEST_F(MenuLoopTest, AnErrorInAHandlerClosesTheMenuBeforeItPasses) {
+  HMENU recent = nullptr;
+  HMENU file = MakeFileMenu(&recent);
+  Answers() = [&](HWND h, UINT m, WPARAM w, LPARAM) -> std::optional<LRESULT> {
+    if (h == owner && m == WM_INITMENUPOPUP && w == WPARAM(recent)) throw std::runtime_error("handler");
+    return std::nullopt;
+  };
+  backend->Key('R', u"r");
+  EXPECT_THROW(Track(file), std::runtime_error);
+  EXPECT_TRUE(MenuWindows().empty());
+  EXPECT_EQ(GetCapture(), nullptr);
+  EXPECT_EQ(CountOf(owner, WM_EXITMENULOOP), 1u);
+  // The next menu runs as usual.
+  Answers() = nullptr;
+  backend->Key('N', u"n");
+  EXPECT_EQ(Track(file), UINT(kNew));
   DestroyMenu(file);
 }
 
