@@ -28,6 +28,7 @@ struct ComboState {
   int droppedHeight = 0;  // the whole box's height when dropped, as its creator sized it
   int fieldItemHeight = 0;
   bool settingEditText = false;
+  bool listScroll = false;  // the list has a vertical scroll bar when it needs one
   String lastEditText;
   TypeAhead typeAhead;
   std::unique_ptr<ScopedWndProc> editHook;
@@ -157,7 +158,10 @@ void ComboState::Drop() {
   for (int i = 0; i < std::max(count, 1); ++i)
     itemsHeight += int(SendMessageW(list, LB_GETITEMHEIGHT, WPARAM(i), 0));
   int room = std::max(droppedHeight - box.Height(), int(SendMessageW(list, LB_GETITEMHEIGHT, 0, 0)));
-  int height = std::min(room, itemsHeight) + 2;  // the list's border
+  RECT listWindow, listClient;
+  GetWindowRect(list, &listWindow);
+  GetClientRect(list, &listClient);
+  int height = std::min(room, itemsHeight) + (listWindow.Height() - listClient.Height());
   int width = std::max<int>(box.Width(), droppedWidth);
   RECT work;
   SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
@@ -383,7 +387,7 @@ void ComboState::Paint(HDC dc) {
 }
 
 DWORD ListStyleFor(DWORD style) {
-  DWORD s = WS_VSCROLL | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | LBS_COMBOBOX;
+  DWORD s = LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | LBS_COMBOBOX;
   if (style & CBS_OWNERDRAWFIXED) s |= LBS_OWNERDRAWFIXED;
   if (style & CBS_OWNERDRAWVARIABLE) s |= LBS_OWNERDRAWVARIABLE;
   if (style & CBS_HASSTRINGS) s |= LBS_HASSTRINGS;
@@ -395,11 +399,16 @@ DWORD ListStyleFor(DWORD style) {
 LRESULT ComboState::Handle(UINT msg, WPARAM wParam, LPARAM lParam) {
   HWND self = hwnd;
   switch (msg) {
+    case WM_NCCREATE:
+      // The scroll-bar styles belong to the list, not to the box's own frame.
+      listScroll = (Style() & WS_VSCROLL) != 0;
+      SetWindowLongPtrW(hwnd, GWL_STYLE, LONG_PTR(Style() & ~DWORD(WS_VSCROLL | WS_HSCROLL)));
+      return DefWindowProcW(hwnd, msg, wParam, lParam);
     case WM_CREATE: {
       auto* cs = reinterpret_cast<CREATESTRUCTW*>(lParam);
       droppedHeight = cs ? cs->cy : 0;
       fieldItemHeight = MeasureField();
-      DWORD listStyle = ListStyleFor(Style());
+      DWORD listStyle = ListStyleFor(Style()) | (listScroll ? DWORD(WS_VSCROLL) : 0u);
       if (Simple()) {
         list = CreateWindowExW(WS_EX_CLIENTEDGE, WC_COMBOLBOX, u"", WS_CHILD | WS_VISIBLE | listStyle,
                                0, 0, 0, 0, hwnd, reinterpret_cast<HMENU>(uintptr_t(kListId)),
