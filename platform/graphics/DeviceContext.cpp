@@ -454,8 +454,9 @@ int GetDeviceCaps(HDC dc, int index) {
   if (!d) return 0;
   const Bitmap* t = d->Target();
   const int w = t ? t->Width() : 0, h = t ? t->Height() : 0;
-  // Millimetres at 96 dpi, rounded.
-  auto mm = [](int pixels) { return int((int64_t(pixels) * 254 + 480) / 960); };
+  // Millimetres at the DC's resolution, rounded.
+  const int64_t dpi = d->Resolution();
+  auto mm = [dpi](int pixels) { return int((int64_t(pixels) * 254 + dpi * 5) / (dpi * 10)); };
   switch (index) {
     case TECHNOLOGY:
       return DT_RASDISPLAY;
@@ -477,7 +478,7 @@ int GetDeviceCaps(HDC dc, int index) {
       return RC_BITBLT | RC_DI_BITMAP | RC_STRETCHBLT | RC_STRETCHDIB;
     case LOGPIXELSX:
     case LOGPIXELSY:
-      return 96;
+      return d->Resolution();
     case SIZEPALETTE:
       return 0;
     case SHADEBLENDCAPS:
@@ -485,6 +486,13 @@ int GetDeviceCaps(HDC dc, int index) {
     default:
       return 0;
   }
+}
+
+BOOL SetDeviceResolution(HDC dc, int dpi) {
+  DeviceContext* d = LookupDC(dc);
+  if (!d || dpi < 1 || dpi > 4800) return FALSE;
+  d->SetResolution(dpi);
+  return TRUE;
 }
 
 BOOL PtVisible(HDC dc, int x, int y) {

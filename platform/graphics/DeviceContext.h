@@ -145,6 +145,9 @@ class DeviceContext : public GdiObject {
 
   // Call after changing FState.FClip directly.
   void ClipChanged() { FClipValid = false; }
+  // Pixels per inch the DC reports (GetDeviceCaps LOGPIXELSX/Y).
+  int Resolution() const { return FResolution; }
+  void SetResolution(int dpi) { FResolution = dpi; }
 
  private:
   void InitState();
@@ -159,6 +162,7 @@ class DeviceContext : public GdiObject {
   const Bitmap* FClipTarget = nullptr;  // target the cached clip was computed for
   int FClipTargetWidth = 0;
   int FClipTargetHeight = 0;
+  int FResolution = 96;
 };
 
 template <class F>
@@ -261,8 +265,12 @@ enum : int {
 enum : int { DT_RASDISPLAY = 1 };
 enum : int { RC_BITBLT = 1, RC_DI_BITMAP = 0x80, RC_STRETCHBLT = 0x800, RC_STRETCHDIB = 0x2000 };
 enum : int { SB_CONST_ALPHA = 1, SB_PIXEL_ALPHA = 2, SB_GRAD_RECT = 0x10, SB_GRAD_TRI = 0x20 };
-// A 96-dpi, 32-bit raster device; the resolution is the DC's target size (0 without one) and
-// the physical size follows from it at 96 dpi. 0 for unknown indexes and dead DCs.
+// A 32-bit raster device of 96 dpi unless SetDeviceResolution said otherwise; HORZRES and VERTRES
+// are the DC's target size (0 without one) and the physical size follows from them at the
+// resolution. 0 for unknown indexes and dead DCs.
 int GetDeviceCaps(HDC dc, int index);
+// Makes a DC report another resolution (1..4800 dpi): a memory DC standing in for a printer page.
+// Drawing is unchanged; what is laid out for the DC is measured at that resolution.
+BOOL SetDeviceResolution(HDC dc, int dpi);
 
 }  // namespace win

@@ -61,6 +61,9 @@ struct TextPaint {
   // Ranges [first, last) of UTF-16 indexes to underline (mnemonic prefixes).
   std::vector<std::pair<int, int>> FUnderlines;
   bool FRightToLeft = false;  // right-to-left reading order
+  // Every glyph at its own advance (no kerning, no ligatures), so that a line is exactly as wide
+  // as the sum of its characters measured one by one: what editors that cache advances need.
+  bool FPlainAdvances = false;
 };
 
 // A font made ready for measuring and drawing. Immutable for its users; shared by every font

@@ -84,6 +84,7 @@ enum : UINT {
   WM_MENUSELECT = 0x011F,
   WM_MENUCHAR = 0x0120,
   WM_ENTERIDLE = 0x0121,
+  WM_UNINITMENUPOPUP = 0x0125,
   WM_CTLCOLORMSGBOX = 0x0132,
   WM_CTLCOLOREDIT = 0x0133,
   WM_CTLCOLORLISTBOX = 0x0134,
@@ -91,6 +92,7 @@ enum : UINT {
   WM_CTLCOLORDLG = 0x0136,
   WM_CTLCOLORSCROLLBAR = 0x0137,
   WM_CTLCOLORSTATIC = 0x0138,
+  MN_GETHMENU = 0x01E1,  // asked of a popup menu window: the menu it shows
   WM_MOUSEFIRST = 0x0200,
   WM_MOUSEMOVE = 0x0200,
   WM_LBUTTONDOWN = 0x0201,
@@ -324,7 +326,35 @@ enum : int { HCBT_MOVESIZE = 0, HCBT_MINMAX = 1, HCBT_QS = 2, HCBT_CREATEWND = 3
              HCBT_DESTROYWND = 4, HCBT_ACTIVATE = 5, HCBT_CLICKSKIPPED = 6,
              HCBT_KEYSKIPPED = 7, HCBT_SYSCOMMAND = 8, HCBT_SETFOCUS = 9 };
 
+// --- Menu loop notifications ---
+// WM_ENTERIDLE wParam: the menu loop is waiting (lParam is the open menu's window).
+enum : WPARAM { MSGF_MENU = 2 };
+// WM_MENUCHAR answers, in the high word (the low word is an item position).
+enum : LRESULT { MNC_IGNORE = 0, MNC_CLOSE = 1, MNC_EXECUTE = 2, MNC_SELECT = 3 };
+
+// --- Dialog codes (WM_GETDLGCODE answers: the keys a control handles itself) ---
+enum : UINT {
+  DLGC_WANTARROWS = 0x0001,
+  DLGC_WANTTAB = 0x0002,
+  DLGC_WANTALLKEYS = 0x0004,
+  DLGC_WANTMESSAGE = 0x0004,
+  DLGC_HASSETSEL = 0x0008,
+  DLGC_DEFPUSHBUTTON = 0x0010,
+  DLGC_UNDEFPUSHBUTTON = 0x0020,
+  DLGC_RADIOBUTTON = 0x0040,
+  DLGC_WANTCHARS = 0x0080,
+  DLGC_STATIC = 0x0100,
+  DLGC_BUTTON = 0x2000,
+};
+
 // --- Records ---
+// The header of every WM_NOTIFY record.
+struct NMHDR {
+  HWND hwndFrom = nullptr;
+  UINT_PTR idFrom = 0;
+  UINT code = 0;
+};
+
 struct MSG {
   HWND hwnd = nullptr;
   UINT message = 0;

@@ -97,6 +97,12 @@ bool ProcessPendingMessages();
 // it is queued, the user-interface thread is woken, and with wait the caller blocks until it ran.
 // The user-interface thread never waits on a worker.
 void RunOnUiThread(std::function<void()> fn, bool wait);
+// Whether the calling thread is the user-interface thread.
+bool IsUiThread();
+// Runs the hand-overs other threads queued, on the user-interface thread: a wait of that thread
+// for a worker (a thread's end, an event) runs them meanwhile, so the worker is never stuck
+// waiting for it.
+void RunPendingHandOvers();
 
 // --- Timers ---
 using TIMERPROC = void (*)(HWND, UINT, UINT_PTR, DWORD);

@@ -465,8 +465,12 @@ void X11Backend::OnKey(Top& top, XEvent& event) {
     XLookupString(&k, ignored, sizeof ignored, &effective, nullptr);
   }
 
-  if (k.keycode == 0) {
-    // Text an input method composed (a dead key sequence, say) belongs to no physical key.
+  const KeySym plain = XLookupKeysym(&k, 0);
+  const KeyIdentity id = IdentifyKey(plain, effective ? effective : plain, k.keycode);
+  if (k.keycode == 0 || id.virtualKey == 0) {
+    // Text an input method composed (a dead key sequence, say) belongs to no physical key, and
+    // neither does a keysym that a typing tool bound to a spare keycode for a moment because the
+    // layout lacks it: both arrive as the characters alone.
     if (!down || e.text.empty()) return;
     e.kind = BackendEvent::Kind::KeyDown;
     e.virtualKey = VK_PACKET;
@@ -477,9 +481,6 @@ void X11Backend::OnKey(Top& top, XEvent& event) {
     return;
   }
 
-  const KeySym plain = XLookupKeysym(&k, 0);
-  const KeyIdentity id = IdentifyKey(plain, effective ? effective : plain, k.keycode);
-  if (id.virtualKey == 0) return;
   e.virtualKey = id.virtualKey;
   e.scanCode = id.scanCode;
   e.extended = id.extended;
@@ -489,6 +490,11 @@ void X11Backend::OnKey(Top& top, XEvent& event) {
   if (id.virtualKey == VK_MENU) e.modifiers.alt = false;
   // Delete produces DEL in X but no character in the window system.
   std::erase(e.text, u'\x7f');
+
+  // AltGr is Ctrl+Alt to the window system, as on a PC keyboard: the characters it selects then
+  // arrive as WM_CHAR rather than as menu mnemonics (WM_SYSCHAR), and Ctrl shortcuts stay apart.
+  const bool altGr = plain == XK_ISO_Level3_Shift || plain == XK_Mode_switch;
+  if (altGr && down && !FKeysDown.contains(k.keycode)) DeliverAltGrControl(e, true);
 
   if (down) {
     e.kind = BackendEvent::Kind::KeyDown;
@@ -501,6 +507,19 @@ void X11Backend::OnKey(Top& top, XEvent& event) {
     e.text.clear();
   }
   Deliver(e);
+  if (altGr && !down) DeliverAltGrControl(e, false);
+}
+
+void X11Backend::DeliverAltGrControl(const BackendEvent& altGr, bool down) {
+  BackendEvent control = altGr;
+  control.kind = down ? BackendEvent::Kind::KeyDown : BackendEvent::Kind::KeyUp;
+  control.virtualKey = VK_CONTROL;
+  control.scanCode = 0x1D;  // the left Ctrl key
+  control.extended = false;
+  control.repeat = false;
+  control.text.clear();
+  control.modifiers.control = false;  // as for the Ctrl key itself
+  Deliver(control);
 }
 
 void X11Backend::Dispatch(XEvent& event) {

@@ -95,6 +95,8 @@ class X11Backend final : public Backend {
   void OnConfigure(Top& top, const XEvent& event);
   void OnButton(Top& top, const XEvent& event);
   void OnKey(Top& top, XEvent& event);
+  // The left Ctrl press or release that goes with AltGr.
+  void DeliverAltGrControl(const BackendEvent& altGr, bool down);
   void FillPointer(BackendEvent& e, Top& top, int rootX, int rootY, unsigned int state);
   bool NextIsFocusInOfOurs();
   void Restack();

@@ -31,7 +31,7 @@ std::vector<Seen> gSeen;
 // a window that draws its own frame does.
 LRESULT RecordingProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   if (msg == WM_NCHITTEST || msg == WM_LBUTTONDOWN || msg == WM_LBUTTONUP || msg == WM_MOUSEMOVE ||
-      msg == WM_KEYDOWN || msg == WM_CHAR)
+      msg == WM_KEYDOWN || msg == WM_CHAR || msg == WM_SYSCHAR)
     gSeen.push_back({msg, wParam, lParam});
   if (msg == WM_PAINT) {
     // Blue, with a white square in the top-left corner: where each lands shows the surface
@@ -259,6 +259,79 @@ TEST_F(X11WindowSystem, MoveAndSizeLoopsFollowTheMouse) {
   EXPECT_EQ(r, Bounds(340, 325, 230, 170));
   XSync(FOutside, False);
   EXPECT_EQ(ServerBounds(FOutside, xw), Bounds(340, 325, 230, 170));
+  DestroyWindow(hwnd);
+}
+
+// Characters beyond ASCII reach the focus window as WM_CHAR: the keys of another layout (German
+// here, with AltGr for the euro sign), and keysyms that typing tools bind to a spare keycode for
+// a moment because the layout lacks them.
+TEST_F(X11WindowSystem, LettersOfOtherLayoutsAndSpareKeycodesArriveAsCharacters) {
+  if (std::system("setxkbmap de 2>/dev/null") != 0) GTEST_SKIP() << "setxkbmap is missing";
+  struct RestoreLayout {
+    ~RestoreLayout() { [[maybe_unused]] int r = std::system("setxkbmap us 2>/dev/null"); }
+  } restore;
+  HWND hwnd = ShowProbe(Bounds(500, 400, 120, 80));
+  XTestFakeMotionEvent(FOutside, -1, 560, 450, CurrentTime);
+  XTestFakeButtonEvent(FOutside, 1, True, CurrentTime);
+  XTestFakeButtonEvent(FOutside, 1, False, CurrentTime);
+  XSync(FOutside, False);
+  ASSERT_TRUE(Pump([] { return Find(WM_LBUTTONUP) != nullptr; }));
+  ASSERT_EQ(GetFocus(), hwnd);
+
+  const auto typed = [&](const std::function<void()>& keys) {
+    gSeen.clear();
+    keys();
+    XSync(FOutside, False);
+    const auto settle = std::chrono::steady_clock::now() + std::chrono::milliseconds(150);
+    Pump([&] { return std::chrono::steady_clock::now() > settle; });
+    String chars, sysChars;
+    for (const Seen& s : gSeen) {
+      if (s.msg == WM_CHAR) chars.push_back(char16_t(s.wParam));
+      if (s.msg == WM_SYSCHAR) sysChars.push_back(char16_t(s.wParam));
+    }
+    EXPECT_EQ(sysChars, u"");
+    return chars;
+  };
+  const auto press = [&](unsigned code, bool down) {
+    XTestFakeKeyEvent(FOutside, code, down, CurrentTime);
+  };
+  // X keycodes are the kernel's key numbers plus 8: 39 is ö on this layout, 40 ä, 26 ü, 12 ß,
+  // 18 e and 100 the right Alt key, which is AltGr here.
+  EXPECT_EQ(typed([&] {
+              for (unsigned key : {39u, 40u, 26u, 12u}) press(key + 8, true), press(key + 8, false);
+            }),
+            u"öäüß");
+  EXPECT_EQ(typed([&] {
+              press(100 + 8, true), press(18 + 8, true), press(18 + 8, false), press(100 + 8, false);
+            }),
+            u"€");
+
+  int minCode = 0, maxCode = 0, perCode = 0;
+  XDisplayKeycodes(FOutside, &minCode, &maxCode);
+  KeySym* map = XGetKeyboardMapping(FOutside, KeyCode(minCode), maxCode - minCode + 1, &perCode);
+  int spare = 0;
+  for (int code = maxCode; code >= minCode && !spare; --code) {
+    bool empty = true;
+    for (int i = 0; i < perCode; ++i) empty = empty && map[(code - minCode) * perCode + i] == NoSymbol;
+    if (empty) spare = code;
+  }
+  XFree(map);
+  ASSERT_NE(spare, 0);
+  const auto bind = [&](KeySym sym) {
+    KeySym syms[2] = {sym, sym};
+    XChangeKeyboardMapping(FOutside, spare, 2, syms, 1);
+    XSync(FOutside, False);
+    const auto settle = std::chrono::steady_clock::now() + std::chrono::milliseconds(50);
+    Pump([&] { return std::chrono::steady_clock::now() > settle; });  // the mapping change
+  };
+  String spareTyped;
+  for (KeySym sym : {KeySym(0xE9) /* é */, KeySym(0x20AC) | 0x1000000 /* € */,
+                     KeySym(0x6D6) /* Cyrillic zhe */}) {
+    bind(sym);
+    spareTyped += typed([&] { press(spare, true), press(spare, false); });
+  }
+  bind(NoSymbol);
+  EXPECT_EQ(spareTyped, u"é€ж");
   DestroyWindow(hwnd);
 }
 

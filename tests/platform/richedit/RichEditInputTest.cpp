@@ -1,0 +1,195 @@
+// The control under a person's keyboard and mouse, through the headless backend's scripted input.
+
+#include "tests/platform/richedit/RichEditTestSupport.h"
+
+namespace richtest {
+namespace {
+
+TEST_F(RichEditTest, TypingTabsAndEnterPlaceTheCaretBetweenGlyphs) {
+  HWND h = Make(300, 200);
+  const int w = UseMonospace(h);
+  Type(u"ab\tc\rxyz");
+  EXPECT_EQ(Text(h), u"ab\tc\r\nxyz");
+  EXPECT_EQ(Sel(h).cpMin, 8);
+  // A tab reaches the next half-inch stop (48 pixels at 96 dpi), the text starts one pixel in.
+  EXPECT_EQ(PosOf(h, 3).x, 1 + 48);
+  EXPECT_EQ(PosOf(h, 4).x, 1 + 48 + w);
+  const POINT secondLine = PosOf(h, 5);
+  EXPECT_EQ(secondLine.x, 1);
+  EXPECT_GT(secondLine.y, 0);
+  EXPECT_EQ(PosOf(h, 8).x, 1 + 3 * w);
+  EXPECT_EQ(PosOf(h, 8).y, secondLine.y);
+}
+
+TEST_F(RichEditTest, KeyboardSelectionExtendsFromTheAnchor) {
+  HWND h = Make(400, 200);
+  UseMonospace(h);
+  Type(u"one two three\rfour five");
+  struct Step {
+    uint32_t vk;
+    bool shift, control;
+    LONG from, to;
+  };
+  const Step steps[] = {
+      {VK_HOME, false, true, 0, 0},
+      {VK_RIGHT, true, true, 0, 4},      // Shift+Ctrl+Right: the word and its blank
+      {VK_RIGHT, true, true, 0, 8},
+      {VK_END, true, false, 0, 13},      // to the end of the line, before the break
+      {VK_DOWN, true, false, 0, 23},     // the next line is shorter: its end
+      {VK_LEFT, true, true, 0, 19},      // back to the word start
+      {VK_LEFT, false, false, 0, 0},     // collapses to the selection's start
+      {VK_END, true, true, 0, 23},       // Shift+Ctrl+End
+      {VK_UP, true, false, 0, 9},        // up keeps the column
+      {VK_RIGHT, false, false, 9, 9},    // collapses to the end
+      {'A', false, true, 0, 23},         // Ctrl+A
+  };
+  for (const Step& s : steps) {
+    Key(s.vk, s.shift, s.control);
+    const CHARRANGE r = Sel(h);
+    EXPECT_EQ(r.cpMin, s.from) << s.vk;
+    EXPECT_EQ(r.cpMax, s.to) << s.vk;
+  }
+  // Each change of selection was announced with the new range.
+  ASSERT_FALSE(Notifications().empty());
+  EXPECT_EQ(Notifications().back().code, UINT(EN_SELCHANGE));
+  EXPECT_EQ(Notifications().back().range.cpMax, 23);
+}
+
+TEST_F(RichEditTest, DeletingByCharacterAndWord) {
+  HWND h = Make(400, 200);
+  Type(u"alpha beta gamma");
+  Key(VK_BACK, false, true);  // Ctrl+Backspace: the word before the caret
+  EXPECT_EQ(Text(h), u"alpha beta ");
+  Key(VK_HOME, false, true);
+  Key(VK_DELETE, false, true);  // Ctrl+Delete: the word and its blank
+  EXPECT_EQ(Text(h), u"beta ");
+  Key(VK_DELETE);
+  Key(VK_END);
+  Key(VK_BACK);
+  EXPECT_EQ(Text(h), u"eta");
+}
+
+TEST_F(RichEditTest, OverwriteModeReplacesTheNextCharacterButNotABreak) {
+  HWND h = Make(400, 200);
+  Type(u"abc\rdef");
+  Key(VK_HOME, false, true);
+  Key(VK_INSERT);
+  Type(u"XYZW");
+  EXPECT_EQ(Text(h), u"XYZW\r\ndef");
+  Key(VK_INSERT);
+  Type(u"!");
+  EXPECT_EQ(Text(h), u"XYZW!\r\ndef");
+}
+
+TEST_F(RichEditTest, OwnerShortcutsAreNotActedOn) {
+  HWND h = Make(400, 200);
+  Type(u"text");
+  Key('A', false, true);
+  for (uint32_t vk : {uint32_t('B'), uint32_t('I'), uint32_t('U'), uint32_t('L'), uint32_t('E'), uint32_t('R'),
+                      uint32_t('1'), uint32_t('2'), uint32_t('5')})
+    Key(vk, false, true);
+  EXPECT_EQ(Text(h), u"text");
+  CHARFORMATW cf;
+  SendMessageW(h, EM_GETCHARFORMAT, SCF_SELECTION, reinterpret_cast<LPARAM>(&cf));
+  EXPECT_EQ(cf.dwEffects & (CFE_BOLD | CFE_ITALIC | CFE_UNDERLINE), 0u);
+  PARAFORMAT2 pf;
+  SendMessageW(h, EM_GETPARAFORMAT, 0, reinterpret_cast<LPARAM>(&pf));
+  EXPECT_EQ(pf.wAlignment, PFA_LEFT);
+}
+
+TEST_F(RichEditTest, UndoAndRedoThroughKeys) {
+  HWND h = Make(400, 200);
+  Type(u"hello world");
+  Key('Z', false, true);
+  EXPECT_EQ(Text(h), u"hello ");
+  Key('Z', false, true);
+  EXPECT_EQ(Text(h), u"");
+  EXPECT_EQ(SendMessageW(h, EM_CANUNDO, 0, 0), FALSE);
+  Key('Y', false, true);
+  EXPECT_EQ(Text(h), u"hello ");
+  Key('Y', false, true);
+  EXPECT_EQ(Text(h), u"hello world");
+  EXPECT_EQ(Sel(h).cpMin, 11);
+}
+
+TEST_F(RichEditTest, LinesAreCurrentInsideTheChangeNotification) {
+  HWND h = Make(200, 200, ES_MULTILINE);
+  const int w = UseMonospace(h);
+  SetWindowPos(h, nullptr, 0, 0, 2 + 10 * w, 200, SWP_NOMOVE | SWP_NOZORDER);
+  std::vector<std::pair<LRESULT, String>> seen;
+  OnParentChange() = [&] {
+    const LRESULT count = SendMessageW(h, EM_GETLINECOUNT, 0, 0);
+    WCHAR buffer[32] = {32};
+    const LRESULT n = SendMessageW(h, EM_GETLINE, count - 1, reinterpret_cast<LPARAM>(buffer));
+    seen.emplace_back(count, String(buffer, size_t(n)));
+  };
+  Type(u"aaaa bbbb cc");
+  ASSERT_EQ(seen.size(), 12u);
+  EXPECT_EQ(seen[9], (std::pair<LRESULT, String>(1, u"aaaa bbbb ")));
+  EXPECT_EQ(seen[10], (std::pair<LRESULT, String>(2, u"c")));
+  Key(VK_RETURN);
+  EXPECT_EQ(seen.back(), (std::pair<LRESULT, String>(3, u"")));
+}
+
+TEST_F(RichEditTest, MouseClicksAndDragsSelect) {
+  HWND h = Make(400, 200);
+  const int w = UseMonospace(h);
+  Type(u"first second third\rnext paragraph");
+  const auto at = [&](int column, int line) {
+    const POINT p = PosOf(h, int(SendMessageW(h, EM_LINEINDEX, line, 0)));
+    return POINT{10 + p.x + column * w + 1, 10 + p.y + 3};  // the control's client is at (10, 10)
+  };
+  backend->Click(at(3, 0));
+  Settle();
+  EXPECT_EQ(Sel(h).cpMin, 3);
+  EXPECT_EQ(Sel(h).cpMax, 3);
+  // Shift+click extends from the caret.
+  backend->KeyDown(VK_SHIFT);
+  backend->Click(at(8, 0));
+  backend->KeyUp(VK_SHIFT);
+  Settle();
+  EXPECT_EQ(Sel(h).cpMin, 3);
+  EXPECT_EQ(Sel(h).cpMax, 8);
+  // A drag selects from where the button went down to where it is.
+  backend->MoveTo(at(1, 0));
+  backend->Press();
+  backend->MoveTo(at(4, 1));
+  backend->Release();
+  Settle();
+  EXPECT_EQ(Sel(h).cpMin, 1);
+  EXPECT_EQ(Sel(h).cpMax, 19 + 4);
+  // A double click takes the word and its blank, a third click the paragraph with its break.
+  backend->DoubleClick(at(8, 0));
+  Settle();
+  EXPECT_EQ(Sel(h).cpMin, 6);
+  EXPECT_EQ(Sel(h).cpMax, 13);
+  backend->Click(at(8, 0));
+  Settle();
+  EXPECT_EQ(Sel(h).cpMin, 0);
+  EXPECT_EQ(Sel(h).cpMax, 19);
+}
+
+TEST_F(RichEditTest, RightClickAsksForTheContextMenu) {
+  HWND h = Make(400, 200);
+  int menus = 0;
+  POINT where{};
+  const WNDPROC old = reinterpret_cast<WNDPROC>(GetWindowLongPtrW(h, GWLP_WNDPROC));
+  ScopedWndProc counting([&](HWND w, UINT m, WPARAM wp, LPARAM lp) -> LRESULT {
+    if (m == WM_CONTEXTMENU) {
+      ++menus;
+      where = POINT{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)};
+      return 0;
+    }
+    return CallWindowProcW(old, w, m, wp, lp);
+  });
+  SetWindowLongPtrW(h, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(counting.Get()));
+  backend->Click(POINT{60, 40}, MouseButton::Right);
+  Settle();
+  SetWindowLongPtrW(h, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(old));
+  EXPECT_EQ(menus, 1);
+  EXPECT_EQ(where.x, 60);
+  EXPECT_EQ(where.y, 40);
+}
+
+}  // namespace
+}  // namespace richtest

@@ -1,0 +1,241 @@
+// The control as a person sees it: layout into display lines, painting, caret places, scrolling.
+
+#include <fstream>
+
+#include "platform/graphics/ImageCodecs.h"
+#include "platform/richedit/RtfReader.h"
+#include "tests/platform/richedit/RichEditTestSupport.h"
+
+namespace richtest {
+namespace {
+
+DWORD ReadString(DWORD_PTR cookie, BYTE* buffer, LONG cb, LONG* pcb) {
+  auto* source = reinterpret_cast<std::string*>(cookie);
+  const size_t n = std::min(source->size(), size_t(cb));
+  std::copy_n(source->data(), n, buffer);
+  source->erase(0, n);
+  *pcb = LONG(n);
+  return 0;
+}
+
+void StreamRtf(HWND h, std::string rtf) {
+  EDITSTREAM stream;
+  stream.dwCookie = reinterpret_cast<DWORD_PTR>(&rtf);
+  stream.pfnCallback = &ReadString;
+  SendMessageW(h, EM_STREAMIN, SF_RTF, reinterpret_cast<LPARAM>(&stream));
+}
+
+const char* kFormatted =
+    "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}{\\f1 Times New Roman;}}"
+    "{\\colortbl;\\red200\\green0\\blue0;\\red0\\green120\\blue0;}"
+    "\\f0\\fs20 Plain text, \\b bold\\b0 , \\i italic\\i0 , \\ul underlined\\ul0 , "
+    "\\cf1 red\\cf0  and \\cf2 green\\cf0  words.\\par "
+    "\\qc\\fs36 A centred heading\\par "
+    "\\qr\\fs20 Right-aligned line\\par "
+    "\\ql{\\*\\pn\\pnlvlblt\\pnf0{\\pntxtb\\'b7}}\\fi-360\\li360 First bullet\\par "
+    "{\\*\\pn\\pnlvlblt\\pnf0{\\pntxtb\\'b7}}\\fi-360\\li360 Second bullet that is long enough to wrap onto "
+    "a second line inside the control\\par "
+    "\\pard\\f1\\fs28 Serif text at fourteen points\\par}";
+
+TEST_F(RichEditTest, FormattedDocumentShowsItsFormatsAndSelection) {
+  HWND h = Make(400, 260);
+  StreamRtf(h, kFormatted);
+  SetSel(h, 18, 40);
+  UpdateWindow(h);
+  Settle();
+  const Bitmap shot = backend->Screenshot();
+  const std::vector<uint8_t> png = EncodePng(shot);
+  std::ofstream(std::string(QUILLET_BINARY_DIR) + "/richedit_formatted.png", std::ios::binary)
+      .write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
+
+  // The selection is drawn in the highlight colour where its characters are.
+  const POINT inSel = PosOf(h, 25);
+  const Bgra highlight = backend->ScreenPixel(10 + inSel.x + 1, 10 + inSel.y + 1);
+  const COLORREF hl = GetSysColor(COLOR_HIGHLIGHT);
+  EXPECT_EQ(highlight, (Bgra{GetBValue(hl), GetGValue(hl), GetRValue(hl), 255}));
+  // The centred heading's first character sits right of the middle's left half, the right-aligned
+  // line ends at the right edge.
+  const int heading = int(SendMessageW(h, EM_LINEINDEX, 1, 0));
+  EXPECT_GT(PosOf(h, heading).x, 60);
+  const int right = int(SendMessageW(h, EM_LINEINDEX, 2, 0));
+  const int rightLength = int(SendMessageW(h, EM_LINELENGTH, right, 0));
+  EXPECT_NEAR(PosOf(h, right + rightLength).x, 400 - 1, 1);  // no scroll bar: everything fits
+  // Bullets indent their text; the wrapped bullet line starts where its text does.
+  const int bullet2 = int(SendMessageW(h, EM_LINEINDEX, 4, 0));
+  EXPECT_EQ(PosOf(h, bullet2).x, PosOf(h, int(SendMessageW(h, EM_LINEINDEX, 5, 0))).x);
+  EXPECT_GT(PosOf(h, bullet2).x, 15);
+}
+
+}  // namespace
+}  // namespace richtest
+
+namespace richtest {
+namespace {
+
+// Lines wrap after blanks, inside a word only when it is wider than the line, and always at
+// breaks; positions at a wrapped line's end belong to the next line.
+TEST_F(RichEditTest, WrapsIntoDisplayLines) {
+  HWND h = Make(200, 200, ES_MULTILINE);
+  const int w = UseMonospace(h);
+  ASSERT_GT(w, 3);
+  SetWindowPos(h, nullptr, 0, 0, 2 + 10 * w, 200, SWP_NOMOVE | SWP_NOZORDER);  // ten characters a line
+  struct Case {
+    const char16_t* text;
+    std::vector<int> starts;
+    std::vector<String> lines;
+  };
+  const Case cases[] = {
+      {u"aaaa bbbb cccc", {0, 10}, {u"aaaa bbbb ", u"cccc"}},
+      {u"abcdefghijklmno", {0, 10}, {u"abcdefghij", u"klmno"}},
+      {u"aaaaaaaaaa bb", {0, 11}, {u"aaaaaaaaaa ", u"bb"}},
+      {u"ab\r\ncd\r\n", {0, 3, 6}, {u"ab", u"cd", u""}},
+      {u"a-b-c-d-eeeeee", {0, 8}, {u"a-b-c-d-", u"eeeeee"}},
+      {u"", {0}, {u""}},
+  };
+  for (const Case& c : cases) {
+    SendMessageW(h, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(c.text));
+    SCOPED_TRACE(testing::Message() << String(c.text).size());
+    ASSERT_EQ(SendMessageW(h, EM_GETLINECOUNT, 0, 0), LRESULT(c.starts.size()));
+    for (size_t line = 0; line < c.starts.size(); ++line) {
+      EXPECT_EQ(SendMessageW(h, EM_LINEINDEX, line, 0), c.starts[line]);
+      EXPECT_EQ(SendMessageW(h, EM_LINEFROMCHAR, c.starts[line], 0), LRESULT(line));
+      WCHAR buffer[64] = {64};
+      const LRESULT n = SendMessageW(h, EM_GETLINE, line, reinterpret_cast<LPARAM>(buffer));
+      EXPECT_EQ(String(buffer, size_t(n)), c.lines[line]);
+      if (line > 0) {
+        // The last position before a line start is on the line before it.
+        EXPECT_EQ(SendMessageW(h, EM_LINEFROMCHAR, c.starts[line] - 1, 0), LRESULT(line - 1));
+      }
+    }
+    EXPECT_EQ(SendMessageW(h, EM_LINEINDEX, c.starts.size(), 0), -1);
+  }
+  // Inside a word that was cut, positions follow the cut.
+  SendMessageW(h, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(u"abcdefghijklmno"));
+  EXPECT_EQ(SendMessageW(h, EM_LINEFROMCHAR, 12, 0), 1);
+  EXPECT_EQ(PosOf(h, 12).x, PosOf(h, 2).x);
+  // The same text in a wide control is one line.
+  SetWindowPos(h, nullptr, 0, 0, 2 + 40 * w, 200, SWP_NOMOVE | SWP_NOZORDER);
+  EXPECT_EQ(SendMessageW(h, EM_GETLINECOUNT, 0, 0), 1);
+}
+
+}  // namespace
+}  // namespace richtest
+
+namespace richtest {
+namespace {
+
+String NumberedLines(int count) {
+  String text;
+  for (int i = 0; i < count; ++i) text += u"line " + IntToStr(i) + u"\r\n";
+  return text;
+}
+
+TEST_F(RichEditTest, ScrollsInPixelsThroughTheScrollBar) {
+  HWND h = Make(300, 200);
+  const String text = NumberedLines(6000);
+  SendMessageW(h, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
+  const int lineHeight = PosOf(h, int(SendMessageW(h, EM_LINEINDEX, 1, 0))).y - PosOf(h, 0).y;
+  ASSERT_GT(lineHeight, 5);
+
+  SCROLLINFO si;
+  si.fMask = SIF_ALL;
+  ASSERT_EQ(SendMessageW(h, EM_GETLINECOUNT, 0, 0), 6001);  // lays everything out
+  ASSERT_TRUE(GetScrollInfo(h, SB_VERT, &si));
+  EXPECT_EQ(si.nMax + 1, 6001 * lineHeight);  // the empty last line counts
+  RECT client{};
+  GetClientRect(h, &client);
+  EXPECT_EQ(si.nPage, UINT(client.Height()));
+
+  // The skin's bars set the real position first and send a 16-bit copy.
+  const int far = 70000;
+  si.fMask = SIF_POS;
+  si.nPos = far;
+  SetScrollInfo(h, SB_VERT, &si, TRUE);
+  SendMessageW(h, WM_VSCROLL, MAKEWPARAM(SB_THUMBPOSITION, 0xFFFF), 0);
+  EXPECT_EQ(PosOf(h, 0).y, -far);
+  EXPECT_EQ(SendMessageW(h, EM_GETFIRSTVISIBLELINE, 0, 0), far / lineHeight);
+
+  // A wheel notch moves three lines; a page leaves one line of the old page in view.
+  SendMessageW(h, WM_VSCROLL, SB_TOP, 0);
+  SendMessageW(h, WM_MOUSEWHEEL, MAKEWPARAM(0, uint16_t(-WHEEL_DELTA)), 0);
+  EXPECT_EQ(PosOf(h, 0).y, -3 * lineHeight);
+  SendMessageW(h, WM_VSCROLL, SB_PAGEDOWN, 0);
+  EXPECT_EQ(PosOf(h, 0).y, -3 * lineHeight - (client.Height() - lineHeight));
+  si.fMask = SIF_POS;
+  GetScrollInfo(h, SB_VERT, &si);
+  EXPECT_EQ(si.nPos, 3 * lineHeight + client.Height() - lineHeight);
+
+  // Selecting brings the selection into view; EM_LINESCROLL moves by lines.
+  SetSel(h, int(text.size()) - 12000, int(text.size()) - 12000);
+  const POINT caret = PosOf(h, Sel(h).cpMin);
+  EXPECT_GE(caret.y, 0);
+  EXPECT_LT(caret.y + lineHeight, client.Height() + 1);
+  SendMessageW(h, WM_VSCROLL, SB_TOP, 0);
+  SendMessageW(h, EM_LINESCROLL, 0, 10);
+  EXPECT_EQ(SendMessageW(h, EM_GETFIRSTVISIBLELINE, 0, 0), 10);
+}
+
+// Counts the paints a window receives, by subclassing it.
+class PaintCounter {
+ public:
+  explicit PaintCounter(HWND h)
+      : FWindow(h), FOld(reinterpret_cast<WNDPROC>(GetWindowLongPtrW(h, GWLP_WNDPROC))),
+        FProc([this](HWND w, UINT m, WPARAM wp, LPARAM lp) {
+          if (m == WM_PAINT) ++Paints;
+          return CallWindowProcW(FOld, w, m, wp, lp);
+        }) {
+    SetWindowLongPtrW(h, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(FProc.Get()));
+  }
+  ~PaintCounter() { SetWindowLongPtrW(FWindow, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(FOld)); }
+  int Paints = 0;
+
+ private:
+  HWND FWindow;
+  WNDPROC FOld;
+  ScopedWndProc FProc;
+};
+
+TEST_F(RichEditTest, RedrawOffGivesOneRepaintAtTheEnd) {
+  HWND h = Make(300, 200);
+  Settle();
+  PaintCounter counter(h);
+  SendMessageW(h, WM_SETREDRAW, FALSE, 0);
+  for (int i = 0; i < 5; ++i) {
+    Replace(h, u"more text ");
+    Settle();
+  }
+  EXPECT_EQ(counter.Paints, 0);
+  SendMessageW(h, WM_SETREDRAW, TRUE, 0);
+  Settle();
+  EXPECT_EQ(counter.Paints, 1);
+  EXPECT_EQ(Text(h), u"more text more text more text more text more text ");
+}
+
+// A document made and kept outside the window survives the window: content, selection, formats,
+// modified flag and undo history are there when a new window takes it.
+TEST_F(RichEditTest, RecreatedWindowKeepsTheDocument) {
+  TRichDocument document;
+  HWND h = Make(300, 200, DWORD(WS_VSCROLL) | ES_MULTILINE, &document);
+  Type(u"keep me");
+  SetSel(h, 0, 4);
+  CHARFORMATW bold;
+  bold.dwMask = CFM_BOLD;
+  bold.dwEffects = CFE_BOLD;
+  SendMessageW(h, EM_SETCHARFORMAT, SCF_SELECTION, reinterpret_cast<LPARAM>(&bold));
+  DestroyWindow(h);
+  HWND again = Make(300, 200, DWORD(WS_VSCROLL) | ES_MULTILINE, &document);
+  EXPECT_EQ(Text(again), u"keep me");
+  EXPECT_EQ(Sel(again).cpMin, 0);
+  EXPECT_EQ(Sel(again).cpMax, 4);
+  EXPECT_EQ(SendMessageW(again, EM_GETMODIFY, 0, 0), TRUE);
+  CHARFORMATW cf;
+  SendMessageW(again, EM_GETCHARFORMAT, SCF_SELECTION, reinterpret_cast<LPARAM>(&cf));
+  EXPECT_TRUE(cf.dwEffects & CFE_BOLD);
+  SendMessageW(again, EM_UNDO, 0, 0);  // the bold
+  SendMessageW(again, EM_UNDO, 0, 0);  // the last typed word
+  EXPECT_EQ(Text(again), u"keep ");
+  DestroyWindow(again);
+}
+
+}  // namespace
+}  // namespace richtest
