@@ -99,7 +99,8 @@ void ButtonState::Click() {
   } else if (t == BS_AUTORADIOBUTTON) {
     for (HWND sibling : GroupOf(self)) {
       if (sibling == self) continue;
-      if (GetClassName(sibling) == WC_BUTTON && TypeOf(StyleOf(sibling)) == BS_AUTORADIOBUTTON)
+      if ((SendMessageW(sibling, WM_GETDLGCODE, 0, 0) & DLGC_RADIOBUTTON) &&
+          TypeOf(StyleOf(sibling)) == BS_AUTORADIOBUTTON)
         SendMessageW(sibling, BM_SETCHECK, BST_UNCHECKED, 0);
     }
     if (IsWindow(self)) SetCheck(BST_CHECKED);

@@ -2,6 +2,7 @@
 // class "ComboLBox", always shown below the field (CBS_SIMPLE) or dropped down as a popup.
 
 #include <algorithm>
+#include <unordered_map>
 
 #include "platform/base/Colors.h"
 #include "platform/controls/ControlSupport.h"
@@ -14,6 +15,20 @@ namespace {
 constexpr int kEditId = 1001;
 constexpr int kListId = 1000;
 constexpr int kEdge = 2;
+
+struct ComboState;
+
+// The live combo boxes: framework classes wrap the box under class names of their own, so the
+// state is found by the window, not by the class name.
+std::unordered_map<HWND, ComboState*>& Combos() {
+  static std::unordered_map<HWND, ComboState*> combos;
+  return combos;
+}
+
+ComboState* ComboOf(HWND hwnd) {
+  auto it = Combos().find(hwnd);
+  return it == Combos().end() ? nullptr : it->second;
+}
 
 struct ComboState {
   HWND hwnd = nullptr;
@@ -34,6 +49,7 @@ struct ComboState {
   std::unique_ptr<ScopedWndProc> editHook;
   WNDPROC editProc = nullptr;
 
+  ~ComboState() { Combos().erase(hwnd); }
   void OnNcDestroy() {
     if (list && IsWindow(list)) DestroyWindow(list);
   }
@@ -400,6 +416,7 @@ LRESULT ComboState::Handle(UINT msg, WPARAM wParam, LPARAM lParam) {
   HWND self = hwnd;
   switch (msg) {
     case WM_NCCREATE:
+      Combos()[hwnd] = this;
       // The scroll-bar styles belong to the list, not to the box's own frame.
       listScroll = (Style() & WS_VSCROLL) != 0;
       SetWindowLongPtrW(hwnd, GWL_STYLE, LONG_PTR(Style() & ~DWORD(WS_VSCROLL | WS_HSCROLL)));
@@ -711,8 +728,8 @@ LRESULT ComboBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 }  // namespace
 
 void ComboListChosen(HWND combo, int index) {
-  ComboState* s = StateOf<ComboState>(combo);
-  if (!s || GetClassName(combo) != WC_COMBOBOX) return;
+  ComboState* s = ComboOf(combo);
+  if (!s) return;
   if (s->Simple()) {
     s->UserSelect(index);
     return;
@@ -722,8 +739,8 @@ void ComboListChosen(HWND combo, int index) {
 }
 
 void ComboListCancelled(HWND combo) {
-  ComboState* s = StateOf<ComboState>(combo);
-  if (!s || GetClassName(combo) != WC_COMBOBOX) return;
+  ComboState* s = ComboOf(combo);
+  if (!s) return;
   s->Cancel();
 }
 
@@ -736,8 +753,8 @@ void RegisterComboBoxClass() {
 namespace win {
 
 BOOL GetComboBoxInfo(HWND combo, COMBOBOXINFO* info) {
-  auto* s = controls::StateOf<controls::ComboState>(combo);
-  if (!s || !info || info->cbSize != sizeof(COMBOBOXINFO) || GetClassName(combo) != WC_COMBOBOX) return FALSE;
+  auto* s = controls::ComboOf(combo);
+  if (!s || !info || info->cbSize != sizeof(COMBOBOXINFO)) return FALSE;
   info->rcItem = s->ItemRect();
   info->rcButton = s->ButtonRect();
   info->stateButton = s->dropped ? DWORD(STATE_SYSTEM_PRESSED) : 0u;
