@@ -14,23 +14,27 @@ namespace {
 
 constexpr int kMarginX = 1;  // a pixel between the client edge and the text
 
+// The control behind a window, also when an owner subclassed it under a class of its own.
+constexpr const char16_t* kControlProperty = u"QuilletRichEdit";
+
 TRichEditControl* ControlOf(HWND hwnd) {
-  if (!IsWindow(hwnd) || GetClassName(hwnd) != RICHEDIT_CLASSW) return nullptr;
-  return reinterpret_cast<TRichEditControl*>(GetWindowLongPtrW(hwnd, 0));
+  return static_cast<TRichEditControl*>(GetPropW(hwnd, kControlProperty));
 }
 
-LRESULT CALLBACK_RichEditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+LRESULT RichEditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   auto* control = reinterpret_cast<TRichEditControl*>(GetWindowLongPtrW(hwnd, 0));
   if (msg == WM_NCCREATE) {
     const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lParam);
     auto* shared = create ? static_cast<TRichDocument*>(create->lpCreateParams) : nullptr;
     control = new TRichEditControl(hwnd, shared, create ? DWORD(create->style) : 0);
     SetWindowLongPtrW(hwnd, 0, reinterpret_cast<LONG_PTR>(control));
+    SetPropW(hwnd, kControlProperty, control);
     return DefWindowProcW(hwnd, msg, wParam, lParam);
   }
   if (!control) return DefWindowProcW(hwnd, msg, wParam, lParam);
   if (msg == WM_NCDESTROY) {
     SetWindowLongPtrW(hwnd, 0, 0);
+    RemovePropW(hwnd, kControlProperty);
     delete control;
     return DefWindowProcW(hwnd, msg, wParam, lParam);
   }
@@ -48,7 +52,7 @@ ATOM RegisterRichEditClass() {
   if (atom) return atom;
   WNDCLASSEXW wc;
   wc.style = CS_DBLCLKS;
-  wc.lpfnWndProc = ProcToken(&CALLBACK_RichEditProc);
+  wc.lpfnWndProc = ProcToken(&RichEditProc);
   wc.cbWndExtra = sizeof(void*);
   wc.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(IDC_IBEAM));
   wc.lpszClassName = RICHEDIT_CLASSW;
