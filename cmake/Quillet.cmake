@@ -11,16 +11,29 @@ function(quillet_library name)
   endif()
 endfunction()
 
-# quillet_test(NAME SOURCES ... [DEPS ...] [X11])
+# The fontconfig configurations tests run under, so that text looks the same whatever fonts
+# the machine has: "known" (the DejaVu faces) for every test, "desktop" (several monospace and
+# proportional families) for tests that ask for it.
+set(QUILLET_FONTCONFIG_CACHE ${CMAKE_BINARY_DIR}/fontconfig/cache)
+set(QUILLET_FONTCONFIG_KNOWN ${CMAKE_BINARY_DIR}/fontconfig/known.conf)
+configure_file(${CMAKE_SOURCE_DIR}/tests/fontconfig/known.conf.in ${QUILLET_FONTCONFIG_KNOWN} @ONLY)
+configure_file(${CMAKE_SOURCE_DIR}/tests/fontconfig/desktop.conf.in
+               ${CMAKE_BINARY_DIR}/fontconfig/desktop.conf @ONLY)
+
+# quillet_test(NAME SOURCES ... [DEPS ...] [X11] [FONTS known|desktop])
 # One GoogleTest executable, registered with CTest as one test. X11 tests need a display;
 # scripts/test provides one through xvfb-run when there is none.
 function(quillet_test name)
-  cmake_parse_arguments(ARG "X11" "" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "X11" "FONTS" "SOURCES;DEPS" ${ARGN})
+  if(NOT ARG_FONTS)
+    set(ARG_FONTS known)
+  endif()
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
   target_compile_definitions(${name} PRIVATE QUILLET_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
   add_test(NAME ${name} COMMAND ${name})
   set(env "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0")
+  list(APPEND env "FONTCONFIG_FILE=${CMAKE_BINARY_DIR}/fontconfig/${ARG_FONTS}.conf")
   if(ARG_X11)
     set_tests_properties(${name} PROPERTIES LABELS x11 ENVIRONMENT "${env};QUILLET_BACKEND=x11")
   else()

@@ -1,11 +1,13 @@
-// Loading a packed skin the size of the built-in one: reading the archive, inflating eleven
-// entries, decoding two BMPs and eight PNGs, and building sections, pictures and indexes.
+// Loading skins: a packed skin the size of the built-in one (reading the archive, inflating eleven
+// entries, decoding two BMPs and eight PNGs, building sections, pictures and indexes), and the
+// program's own skin selected through the manager.
 
 #include <benchmark/benchmark.h>
 
 #include <string>
 
 #include "platform/graphics/ImageCodecs.h"
+#include "resources/BuiltinSkins.h"
 #include "skin/data/acSkinContent.h"
 #include "skin/data/acSkinPack.h"
 #include "skin/data/sSkinManager.h"
@@ -103,19 +105,19 @@ void BM_LoadSkin(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadSkin)->Unit(benchmark::kMillisecond);
 
-// What selecting the built-in skin costs the manager: resolving the name among the built-in
-// skins, loading the archive, and tinting the pictures and colours by hue 30 and saturation 20.
+// What selecting the program's own skin costs the manager: resolving the name among the
+// built-in skins, loading the archive, and tinting the pictures and colours by hue 30 and
+// saturation 20.
 void BM_LoadBuiltinSkin(benchmark::State& state) {
   TsSkinManager manager;
-  TsStoredSkin& skin = manager.InternalSkins().Add();
-  skin.Name = u"VarnelWhite (internal)";
-  skin.PackedData = BuildArchive();
+  AddBuiltinSkins(manager.InternalSkins());
   manager.SetHueOffset(30);
   manager.SetSaturation(20);
   for (auto _ : state) {
-    manager.SetSkinName(u"VarnelWhite (internal)");
+    manager.SetSkinName(kBuiltinSkinName);
     benchmark::DoNotOptimize(manager.MasterBitmap.get());
   }
+  state.counters["archive_bytes"] = double(manager.InternalSkins().Items(0).PackedData.size());
 }
 BENCHMARK(BM_LoadBuiltinSkin)->Unit(benchmark::kMillisecond);
 

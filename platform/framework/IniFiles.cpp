@@ -279,3 +279,74 @@ void TMemIniFile::UpdateFile() const {
   }
   WriteFileAtomic(FFileName, out);
 }
+
+// --- TIniFile ---
+
+TMemIniFile TIniFile::Current() const {
+  try {
+    return TMemIniFile(FFileName);
+  } catch (const Exception&) {
+    return TMemIniFile();
+  }
+}
+
+template <class Change>
+void TIniFile::Write(Change change) {
+  TMemIniFile ini;
+  try {
+    ini = TMemIniFile(FFileName);
+  } catch (const Exception&) {
+    // An unreadable file cannot be rewritten without losing what it holds.
+    throw EIniFileException(u"Unable to write to " + FFileName);
+  }
+  change(ini);
+  try {
+    ini.UpdateFile();
+  } catch (const Exception&) {
+    throw EIniFileException(u"Unable to write to " + FFileName);
+  }
+}
+
+String TIniFile::ReadString(StringView section, StringView key, StringView def) const {
+  return Current().ReadString(section, key, def);
+}
+
+int32_t TIniFile::ReadInteger(StringView section, StringView key, int32_t def) const {
+  return Current().ReadInteger(section, key, def);
+}
+
+bool TIniFile::ReadBool(StringView section, StringView key, bool def) const {
+  return Current().ReadBool(section, key, def);
+}
+
+void TIniFile::ReadSection(StringView section, std::vector<String>& keys) const {
+  Current().ReadSection(section, keys);
+}
+
+void TIniFile::ReadSections(std::vector<String>& sections) const { Current().ReadSections(sections); }
+
+bool TIniFile::SectionExists(StringView section) const { return Current().SectionExists(section); }
+
+bool TIniFile::ValueExists(StringView section, StringView key) const {
+  return Current().ValueExists(section, key);
+}
+
+void TIniFile::WriteString(StringView section, StringView key, StringView value) {
+  Write([&](TMemIniFile& ini) { ini.WriteString(section, key, value); });
+}
+
+void TIniFile::WriteInteger(StringView section, StringView key, int32_t value) {
+  Write([&](TMemIniFile& ini) { ini.WriteInteger(section, key, value); });
+}
+
+void TIniFile::WriteBool(StringView section, StringView key, bool value) {
+  Write([&](TMemIniFile& ini) { ini.WriteBool(section, key, value); });
+}
+
+void TIniFile::EraseSection(StringView section) {
+  Write([&](TMemIniFile& ini) { ini.EraseSection(section); });
+}
+
+void TIniFile::DeleteKey(StringView section, StringView key) {
+  Write([&](TMemIniFile& ini) { ini.DeleteKey(section, key); });
+}

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/base/Errors.h"
 #include "platform/base/Files.h"
 #include "platform/base/Strings.h"
 
@@ -83,4 +84,42 @@ class TMemIniFile {
   TEncoding FEncoding = TEncoding::Ansi;
   std::vector<String> FPreamble;  // lines before the first section, kept for writing
   std::vector<TSection> FSections;
+};
+
+// "Unable to write to <file>": a TIniFile write that could not reach the disk.
+class EIniFileException : public Exception {
+  using Exception::Exception;
+};
+
+// An INI file read and written on the spot: every read looks at the file as it is now (a file
+// that is missing or unreadable reads as empty, giving the defaults), every write changes the
+// file at once, replacing it as a whole (a reader never sees half a file). A write that fails
+// raises EIniFileException and leaves the file as it was.
+class TIniFile {
+ public:
+  explicit TIniFile(StringView fileName) : FFileName(fileName) {}
+
+  const String& FileName() const { return FFileName; }
+
+  String ReadString(StringView section, StringView key, StringView def) const;
+  // Decimal, "0x"/"0X" or "$" hexadecimal; anything else gives the default.
+  int32_t ReadInteger(StringView section, StringView key, int32_t def) const;
+  bool ReadBool(StringView section, StringView key, bool def) const;
+  void ReadSection(StringView section, std::vector<String>& keys) const;
+  void ReadSections(std::vector<String>& sections) const;
+  bool SectionExists(StringView section) const;
+  bool ValueExists(StringView section, StringView key) const;
+
+  void WriteString(StringView section, StringView key, StringView value);
+  void WriteInteger(StringView section, StringView key, int32_t value);
+  void WriteBool(StringView section, StringView key, bool value);
+  void EraseSection(StringView section);
+  void DeleteKey(StringView section, StringView key);
+
+ private:
+  TMemIniFile Current() const;
+  template <class Change>
+  void Write(Change change);
+
+  String FFileName;
 };

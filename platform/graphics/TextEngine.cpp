@@ -57,7 +57,7 @@ struct Engine {
   std::array<GObjectPtr<PangoContext>, 2> contexts;  // left-to-right, right-to-left
   PangoLanguage* language = pango_language_from_string("en");
   std::map<std::string, std::shared_ptr<const TextFont>> fonts;
-  std::map<std::pair<String, bool>, String> families;
+  std::map<std::pair<String, int>, String> families;  // by face and pitch wanted
 
   Engine() : fontMap(pango_cairo_font_map_new()) {
     pango_cairo_font_map_set_resolution(PANGO_CAIRO_FONT_MAP(fontMap.get()), kDpi);
@@ -485,39 +485,69 @@ void TextFont::Draw(Bitmap& target, const std::vector<RECT>& clip, POINT origin,
   }
 }
 
+namespace {
+
+bool HasFixedSpacing(const FcPattern* font) {
+  int spacing = FC_PROPORTIONAL;
+  FcPatternGetInteger(font, FC_SPACING, 0, &spacing);
+  return spacing >= FC_MONO;
+}
+
+// The family fontconfig matches to a name, and whether its font is fixed-pitch.
+std::optional<String> MatchFamily(const std::string& name, bool* fixed) {
+  PatternPtr pattern(FcPatternCreate());
+  FcPatternAddString(pattern.get(), FC_FAMILY, reinterpret_cast<const FcChar8*>(name.c_str()));
+  FcConfigSubstitute(nullptr, pattern.get(), FcMatchPattern);
+  FcDefaultSubstitute(pattern.get());
+  FcResult result = FcResultNoMatch;
+  PatternPtr found(FcFontMatch(nullptr, pattern.get(), &result));
+  FcChar8* family = nullptr;
+  if (!found || FcPatternGetString(found.get(), FC_FAMILY, 0, &family) != FcResultMatch) return std::nullopt;
+  *fixed = HasFixedSpacing(found.get());
+  return Utf8ToString(reinterpret_cast<const char*>(family));
+}
+
+// The first family of the wanted kind in fontconfig's order of preference for a generic name.
+// fontconfig's own match for "monospace" is not enough: a family may be aliased to it without
+// its fonts being marked fixed-pitch (one widespread monospace family is), and a font set may
+// have no alias for it at all, while some other installed family is fixed-pitch.
+std::optional<String> FirstFamilyOfKind(const char* generic, bool fixed) {
+  PatternPtr pattern(FcPatternCreate());
+  FcPatternAddString(pattern.get(), FC_FAMILY, reinterpret_cast<const FcChar8*>(generic));
+  FcConfigSubstitute(nullptr, pattern.get(), FcMatchPattern);
+  FcDefaultSubstitute(pattern.get());
+  FcResult result = FcResultNoMatch;
+  FcFontSet* sorted = FcFontSort(nullptr, pattern.get(), FcFalse, nullptr, &result);
+  if (!sorted) return std::nullopt;
+  std::optional<String> found;
+  for (int i = 0; i < sorted->nfont && !found; ++i) {
+    FcChar8* family = nullptr;
+    if (HasFixedSpacing(sorted->fonts[i]) == fixed &&
+        FcPatternGetString(sorted->fonts[i], FC_FAMILY, 0, &family) == FcResultMatch)
+      found = Utf8ToString(reinterpret_cast<const char*>(family));
+  }
+  FcFontSetDestroy(sorted);
+  return found;
+}
+
+}  // namespace
+
 String ResolveFontFamily(StringView face, BYTE pitchAndFamily) {
   Engine& engine = TheEngine();
   const bool fixed = WantsFixedPitch(pitchAndFamily);
-  const auto key = std::pair(LowerCaseAscii(face), fixed);
+  // Only an explicit variable pitch rules out a fixed-pitch family; the default pitch takes
+  // whatever the face resolves to.
+  const bool variable = !fixed && (pitchAndFamily & 0x03) == VARIABLE_PITCH;
+  const auto key = std::pair(LowerCaseAscii(face), fixed ? 1 : variable ? 2 : 0);
   if (auto it = engine.families.find(key); it != engine.families.end()) return it->second;
 
-  auto match = [](const std::string& name, bool* mono) -> std::optional<String> {
-    PatternPtr pattern(FcPatternCreate());
-    FcPatternAddString(pattern.get(), FC_FAMILY, reinterpret_cast<const FcChar8*>(name.c_str()));
-    FcConfigSubstitute(nullptr, pattern.get(), FcMatchPattern);
-    FcDefaultSubstitute(pattern.get());
-    FcResult result = FcResultNoMatch;
-    PatternPtr found(FcFontMatch(nullptr, pattern.get(), &result));
-    FcChar8* family = nullptr;
-    if (!found || FcPatternGetString(found.get(), FC_FAMILY, 0, &family) != FcResultMatch) return std::nullopt;
-    int spacing = FC_PROPORTIONAL;
-    FcPatternGetInteger(found.get(), FC_SPACING, 0, &spacing);
-    *mono = spacing == FC_MONO;
-    return Utf8ToString(reinterpret_cast<const char*>(family));
-  };
-
-  std::string name;
-  if (face.empty()) {
-    name = fixed ? "monospace" : (pitchAndFamily & 0xF0) == FF_ROMAN ? "serif" : "sans-serif";
-  } else {
-    name = StringToUtf8(face);
-  }
+  const char* generic = fixed ? "monospace" : (pitchAndFamily & 0xF0) == FF_ROMAN ? "serif" : "sans-serif";
+  std::string name = face.empty() ? std::string(generic) : StringToUtf8(face);
   bool mono = false;
-  std::optional<String> family = match(name, &mono);
-  if (family && fixed && !mono && !SameTextAscii(*family, face)) {
-    bool ignored = false;
-    if (std::optional<String> monospace = match("monospace", &ignored)) family = monospace;
-  }
+  std::optional<String> family = MatchFamily(name, &mono);
+  // An installed face is used as it is; a substitute must be of the kind asked for.
+  if (family && (fixed || variable) && mono != fixed && !SameTextAscii(*family, face))
+    if (std::optional<String> ofKind = FirstFamilyOfKind(generic, fixed)) family = ofKind;
   String resolved = family ? *family : String(face);
   engine.families.emplace(key, resolved);
   return resolved;

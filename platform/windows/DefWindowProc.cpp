@@ -46,6 +46,10 @@ LRESULT OnSysCommand(HWND hwnd, WPARAM wParam, LPARAM lParam) {
     case SC_SIZE:
       RunMoveSizeLoop(hwnd, wParam, lParam);
       return 0;
+    case SC_MOUSEMENU:
+    case SC_KEYMENU:
+      TrackMenuCommand(hwnd, wParam, lParam);
+      return 0;
     case SC_VSCROLL:
     case SC_HSCROLL:
       TrackScrollBar(hwnd, (wParam & 0xFFF0) == SC_VSCROLL,
@@ -181,9 +185,15 @@ LRESULT DefWindowProcW(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_MOUSEWHEEL:
       if (w->parent) return SendMessageW(w->parent, msg, wParam, lParam);
       return 0;
-    case WM_CONTEXTMENU:
+    case WM_CONTEXTMENU: {
       if (w->parent) return SendMessageW(w->parent, msg, wParam, lParam);
+      // A right click on the caption shows the system menu there.
+      POINT p{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+      LRESULT hit = SendMessageW(hwnd, WM_NCHITTEST, 0, lParam);
+      if ((hit == HTCAPTION || hit == HTSYSMENU) && (w = Wm().Find(hwnd)) && (w->style & WS_SYSMENU))
+        TrackSystemMenuAt(hwnd, p);
       return 0;
+    }
     case WM_RBUTTONUP: {
       POINT p{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
       ClientToScreen(hwnd, &p);
@@ -205,6 +215,8 @@ LRESULT DefWindowProcW(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         SendMessageW(target, WM_SYSCOMMAND, SC_SIZE + WPARAM(edge - HTLEFT + 1), lParam);
       } else if (hit == HTMINBUTTON || hit == HTMAXBUTTON || hit == HTCLOSE || hit == HTHELP) {
         TrackTitleButton(hwnd, hit);
+      } else if (hit == HTMENU || hit == HTSYSMENU) {
+        SendMessageW(hwnd, WM_SYSCOMMAND, SC_MOUSEMENU + WPARAM(hit == HTSYSMENU ? HTSYSMENU : 0), lParam);
       } else if (hit == HTVSCROLL || hit == HTHSCROLL) {
         SendMessageW(hwnd, WM_SYSCOMMAND, (hit == HTVSCROLL ? SC_VSCROLL : SC_HSCROLL) + WPARAM(hit),
                      lParam);

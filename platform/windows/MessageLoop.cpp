@@ -260,6 +260,12 @@ bool ProcessPendingMessages() {
   return true;
 }
 
+bool IsUiThread() { return std::this_thread::get_id() == Wm().uiThread; }
+
+void RunPendingHandOvers() {
+  if (IsUiThread()) RunHandOvers();
+}
+
 void RunOnUiThread(std::function<void()> fn, bool wait) {
   if (!fn) return;
   WindowManager& wm = Wm();

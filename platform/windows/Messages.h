@@ -84,6 +84,7 @@ enum : UINT {
   WM_MENUSELECT = 0x011F,
   WM_MENUCHAR = 0x0120,
   WM_ENTERIDLE = 0x0121,
+  WM_UNINITMENUPOPUP = 0x0125,
   WM_CTLCOLORMSGBOX = 0x0132,
   WM_CTLCOLOREDIT = 0x0133,
   WM_CTLCOLORLISTBOX = 0x0134,
@@ -91,6 +92,7 @@ enum : UINT {
   WM_CTLCOLORDLG = 0x0136,
   WM_CTLCOLORSCROLLBAR = 0x0137,
   WM_CTLCOLORSTATIC = 0x0138,
+  MN_GETHMENU = 0x01E1,  // asked of a popup menu window: the menu it shows
   WM_MOUSEFIRST = 0x0200,
   WM_MOUSEMOVE = 0x0200,
   WM_LBUTTONDOWN = 0x0201,
@@ -324,14 +326,25 @@ enum : int { HCBT_MOVESIZE = 0, HCBT_MINMAX = 1, HCBT_QS = 2, HCBT_CREATEWND = 3
              HCBT_DESTROYWND = 4, HCBT_ACTIVATE = 5, HCBT_CLICKSKIPPED = 6,
              HCBT_KEYSKIPPED = 7, HCBT_SYSCOMMAND = 8, HCBT_SETFOCUS = 9 };
 
-// --- Dialog codes (WM_GETDLGCODE) ---
+// --- Menu loop notifications ---
+// WM_ENTERIDLE wParam: the menu loop is waiting (lParam is the open menu's window).
+enum : WPARAM { MSGF_MENU = 2 };
+// WM_MENUCHAR answers, in the high word (the low word is an item position).
+enum : LRESULT { MNC_IGNORE = 0, MNC_CLOSE = 1, MNC_EXECUTE = 2, MNC_SELECT = 3 };
+
+// --- Dialog codes (WM_GETDLGCODE answers: the keys a control handles itself) ---
 enum : UINT {
   DLGC_WANTARROWS = 0x0001,
   DLGC_WANTTAB = 0x0002,
   DLGC_WANTALLKEYS = 0x0004,
   DLGC_WANTMESSAGE = 0x0004,
   DLGC_HASSETSEL = 0x0008,
+  DLGC_DEFPUSHBUTTON = 0x0010,
+  DLGC_UNDEFPUSHBUTTON = 0x0020,
+  DLGC_RADIOBUTTON = 0x0040,
   DLGC_WANTCHARS = 0x0080,
+  DLGC_STATIC = 0x0100,
+  DLGC_BUTTON = 0x2000,
 };
 
 // --- Records ---
@@ -433,6 +446,43 @@ struct TRACKMOUSEEVENT {
   DWORD dwFlags = 0;
   HWND hwndTrack = nullptr;
   DWORD dwHoverTime = HOVER_DEFAULT;
+};
+
+// --- Owner-drawn items (WM_DRAWITEM / WM_MEASUREITEM) ---
+enum : UINT { ODT_MENU = 1, ODT_LISTBOX = 2, ODT_COMBOBOX = 3, ODT_BUTTON = 4, ODT_STATIC = 5 };
+enum : UINT { ODA_DRAWENTIRE = 0x1, ODA_SELECT = 0x2, ODA_FOCUS = 0x4 };
+enum : UINT {
+  ODS_SELECTED = 0x0001,
+  ODS_GRAYED = 0x0002,
+  ODS_DISABLED = 0x0004,
+  ODS_CHECKED = 0x0008,
+  ODS_FOCUS = 0x0010,
+  ODS_DEFAULT = 0x0020,
+  ODS_HOTLIGHT = 0x0040,
+  ODS_INACTIVE = 0x0080,
+  ODS_NOACCEL = 0x0100,
+  ODS_NOFOCUSRECT = 0x0200,
+  ODS_COMBOBOXEDIT = 0x1000,
+};
+struct HDC__;
+struct DRAWITEMSTRUCT {
+  UINT CtlType = 0;
+  UINT CtlID = 0;
+  UINT itemID = 0;
+  UINT itemAction = 0;
+  UINT itemState = 0;
+  HWND hwndItem = nullptr;
+  HDC__* hDC = nullptr;
+  RECT rcItem;
+  uintptr_t itemData = 0;
+};
+struct MEASUREITEMSTRUCT {
+  UINT CtlType = 0;
+  UINT CtlID = 0;
+  UINT itemID = 0;
+  UINT itemWidth = 0;
+  UINT itemHeight = 0;
+  uintptr_t itemData = 0;
 };
 
 }  // namespace win

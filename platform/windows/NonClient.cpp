@@ -70,6 +70,13 @@ NcGeometry ComputeNcGeometry(const Window& w, int width, int height, bool useRes
 }
 
 void DefaultNcCalcSize(Window& w, RECT* rect) {
+  if (w.menu && !w.parent) {
+    // The bar is laid out over the width it gets; its rows then take their place in the frame.
+    w.menuRows = 1;
+    NcGeometry one = ComputeNcGeometry(w, rect->Width(), rect->Height(), false);
+    RECT row{one.menu.left, one.menu.top, one.menu.right, one.menu.top + one.menu.Height() - 1};
+    w.menuRows = LayoutWindowMenuBar(w, row);
+  }
   NcGeometry g = ComputeNcGeometry(w, rect->Width(), rect->Height(), false);
   w.ncReserved.vscroll = !IsRectEmpty(&g.vscroll);
   w.ncReserved.hscroll = !IsRectEmpty(&g.hscroll);

@@ -315,7 +315,7 @@ void PaintFrameInto(HDC dc, Window& w) {
     PaintButton(dc, g.minButton, HTMINBUTTON);
     PaintButton(dc, g.helpButton, HTHELP);
   }
-  Fill(dc, g.menu, COLOR_MENU);
+  if (!IsRectEmpty(&g.menu)) PaintWindowMenuBar(dc, w, g.menu);
   RECT edge = RECT{g.client.left, g.client.top, g.client.right, g.client.bottom};
   if (!IsRectEmpty(&g.vscroll)) edge.right = g.vscroll.right;
   if (!IsRectEmpty(&g.hscroll)) edge.bottom = g.hscroll.bottom;

@@ -133,6 +133,11 @@ void PaintScrollBars(HDC dc, Window& w, const NcGeometry& g) {
 
 int SetScrollInfo(HWND hwnd, int bar, const SCROLLINFO* info, BOOL redraw) {
   Window* w = Wm().Find(hwnd);
+  // A scroll-bar control keeps its own state; its class answers the SBM_ messages.
+  if (bar == SB_CTL) {
+    if (!w || !info || info->cbSize != sizeof(SCROLLINFO)) return 0;
+    return int(SendMessageW(hwnd, SBM_SETSCROLLINFO, WPARAM(redraw), LPARAM(info)));
+  }
   ScrollBarState* s = BarOf(w, bar);
   if (!s || !info || info->cbSize != sizeof(SCROLLINFO)) return 0;
   if (info->fMask & SIF_RANGE) {
@@ -160,6 +165,10 @@ int SetScrollInfo(HWND hwnd, int bar, const SCROLLINFO* info, BOOL redraw) {
 }
 
 BOOL GetScrollInfo(HWND hwnd, int bar, SCROLLINFO* info) {
+  if (bar == SB_CTL) {
+    if (!Wm().Find(hwnd) || !info || info->cbSize != sizeof(SCROLLINFO)) return FALSE;
+    return BOOL(SendMessageW(hwnd, SBM_GETSCROLLINFO, 0, LPARAM(info)));
+  }
   ScrollBarState* s = BarOf(Wm().Find(hwnd), bar);
   if (!s || !info || info->cbSize != sizeof(SCROLLINFO)) return FALSE;
   if (info->fMask & SIF_RANGE) {
@@ -173,6 +182,7 @@ BOOL GetScrollInfo(HWND hwnd, int bar, SCROLLINFO* info) {
 }
 
 int SetScrollPos(HWND hwnd, int bar, int pos, BOOL redraw) {
+  if (bar == SB_CTL) return Wm().Find(hwnd) ? int(SendMessageW(hwnd, SBM_SETPOS, WPARAM(pos), redraw)) : 0;
   ScrollBarState* s = BarOf(Wm().Find(hwnd), bar);
   if (!s) return 0;
   int old = s->pos;
@@ -184,11 +194,17 @@ int SetScrollPos(HWND hwnd, int bar, int pos, BOOL redraw) {
 }
 
 int GetScrollPos(HWND hwnd, int bar) {
+  if (bar == SB_CTL) return Wm().Find(hwnd) ? int(SendMessageW(hwnd, SBM_GETPOS, 0, 0)) : 0;
   ScrollBarState* s = BarOf(Wm().Find(hwnd), bar);
   return s ? s->pos : 0;
 }
 
 BOOL SetScrollRange(HWND hwnd, int bar, int min, int max, BOOL redraw) {
+  if (bar == SB_CTL) {
+    if (!Wm().Find(hwnd)) return FALSE;
+    SendMessageW(hwnd, redraw ? SBM_SETRANGEREDRAW : SBM_SETRANGE, WPARAM(min), LPARAM(max));
+    return TRUE;
+  }
   if (!BarOf(Wm().Find(hwnd), bar)) return FALSE;
   SCROLLINFO si;
   si.fMask = SIF_RANGE;
@@ -206,7 +222,8 @@ BOOL ShowScrollBar(HWND hwnd, int bar, BOOL show) {
 
 BOOL EnableScrollBar(HWND hwnd, UINT bar, UINT arrows) {
   Window* w = Wm().Find(hwnd);
-  if (!w || bar > SB_BOTH || bar == SB_CTL) return FALSE;
+  if (w && bar == SB_CTL) return BOOL(SendMessageW(hwnd, SBM_ENABLE_ARROWS, WPARAM(arrows), 0));
+  if (!w || bar > SB_BOTH) return FALSE;
   for (int b : {int(SB_HORZ), int(SB_VERT)}) {
     if (bar != SB_BOTH && int(bar) != b) continue;
     ScrollBarState* s = BarOf(w, b);
@@ -220,6 +237,7 @@ BOOL EnableScrollBar(HWND hwnd, UINT bar, UINT arrows) {
 BOOL GetScrollBarInfo(HWND hwnd, LONG idObject, SCROLLBARINFO* info) {
   Window* w = Wm().Find(hwnd);
   if (!w || !info || info->cbSize != sizeof(SCROLLBARINFO)) return FALSE;
+  if (idObject == OBJID_CLIENT) return BOOL(SendMessageW(hwnd, SBM_GETSCROLLBARINFO, 0, LPARAM(info)));
   if (idObject != OBJID_VSCROLL && idObject != OBJID_HSCROLL) return FALSE;
   bool vertical = idObject == OBJID_VSCROLL;
   BarLayout l = Layout(*w, vertical);

@@ -79,6 +79,8 @@ struct Window {
   ScrollBarState vbar;
   ScrollBarState hbar;
   int menuRows = 0;
+  HMENU menu = nullptr;        // the menu bar (SetMenu)
+  HMENU systemMenu = nullptr;  // the window's own copy of the system menu (GetSystemMenu)
   HICON iconSmall = nullptr;
   HICON iconBig = nullptr;
   // Top-level windows: the retained surface the backend presents.
@@ -295,6 +297,19 @@ LRESULT DefaultEraseBackground(HWND hwnd, HDC dc);
 struct NcGeometry;
 void PaintScrollBars(HDC dc, Window& w, const NcGeometry& g);
 void TrackScrollBar(HWND hwnd, bool vertical, POINT screen);
+// Menus: a dying window's bar and system menu go with it; the bar is laid out over the given
+// rows (window coordinates, one row high) answering the rows it needs, and painted there.
+void ForgetWindowMenus(HWND hwnd);
+// The menu given to CreateWindowExW for a top-level window becomes its bar.
+void AdoptMenuBar(Window& w, HMENU menu);
+int LayoutWindowMenuBar(Window& w, const RECT& bar);
+void PaintWindowMenuBar(HDC dc, Window& w, const RECT& bar);
+// The default WM_SYSCOMMAND of SC_MOUSEMENU and SC_KEYMENU, and the default context menu of a
+// caption (the system menu at a screen point).
+void TrackMenuCommand(HWND hwnd, WPARAM command, LPARAM lParam);
+void TrackSystemMenuAt(HWND hwnd, POINT screen);
+// The procedure of the popup menu class "#32768".
+LRESULT MenuWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 // Minimum and maximum tracking sizes of a window after WM_GETMINMAXINFO.
 MINMAXINFO QueryMinMaxInfo(HWND hwnd);
 

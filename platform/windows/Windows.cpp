@@ -217,6 +217,8 @@ void DestroyTree(HWND hwnd) {
   ForgetWindowInput(hwnd);
   ForgetWindowTimers(hwnd);
   ForgetWindowCaret(hwnd);
+  ForgetWindowMenus(hwnd);
+  if (!(w = Wm().Find(hwnd))) return;
   w->props.clear();
   ForgetWindowPainting(*w);
   DropTopLevelMirror(*w);
@@ -248,7 +250,7 @@ void EnsureSystemClasses() {
     auto cls = std::make_shared<WindowClass>();
     cls->atom = atom;
     cls->name = name;
-    cls->proc = ProcToken(&DefWindowProcW);
+    cls->proc = ProcToken(atom == kPopupMenuClassAtom ? &MenuWindowProc : &DefWindowProcW);
     cls->style = atom == kPopupMenuClassAtom ? (CS_SAVEBITS | CS_DBLCLKS) : CS_DBLCLKS;
     cls->wndExtra = atom == kDialogClassAtom ? 30 : 0;
     cls->system = true;
@@ -387,6 +389,7 @@ HWND CreateWindowExW(DWORD exStyle, const char16_t* className, const char16_t* w
     Wm().TopLevels().insert(Wm().TopLevels().begin(), hwnd);
   }
   Wm().Add(std::move(owned));
+  if (!w->parent && menu) AdoptMenuBar(*w, menu);
   if (!w->parent) {
     MakeTopLevelMirror(*w);
     SyncZOrder();

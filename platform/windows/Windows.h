@@ -97,6 +97,12 @@ bool ProcessPendingMessages();
 // it is queued, the user-interface thread is woken, and with wait the caller blocks until it ran.
 // The user-interface thread never waits on a worker.
 void RunOnUiThread(std::function<void()> fn, bool wait);
+// Whether the calling thread is the user-interface thread.
+bool IsUiThread();
+// Runs the hand-overs other threads queued, on the user-interface thread: a wait of that thread
+// for a worker (a thread's end, an event) runs them meanwhile, so the worker is never stuck
+// waiting for it.
+void RunPendingHandOvers();
 
 // --- Timers ---
 using TIMERPROC = void (*)(HWND, UINT, UINT_PTR, DWORD);
@@ -306,6 +312,7 @@ struct SCROLLINFO {
   int nPos = 0;
   int nTrackPos = 0;
 };
+constexpr LONG OBJID_CLIENT = -4;
 constexpr LONG OBJID_VSCROLL = -5;
 constexpr LONG OBJID_HSCROLL = -6;
 enum : DWORD { STATE_SYSTEM_UNAVAILABLE = 0x1, STATE_SYSTEM_PRESSED = 0x8,
@@ -319,6 +326,11 @@ struct SCROLLBARINFO {
   int reserved = 0;
   DWORD rgstate[6] = {};                 // the bar, up arrow, page up, thumb, page down, down arrow
 };
+// Scroll-bar messages; SB_CTL calls are answered by the control through them.
+enum : UINT { SBM_SETPOS = 0x00E0, SBM_GETPOS = 0x00E1, SBM_SETRANGE = 0x00E2,
+              SBM_GETRANGE = 0x00E3, SBM_ENABLE_ARROWS = 0x00E4, SBM_SETRANGEREDRAW = 0x00E6,
+              SBM_SETSCROLLINFO = 0x00E9, SBM_GETSCROLLINFO = 0x00EA,
+              SBM_GETSCROLLBARINFO = 0x00EB };
 // Answers the new position. A bar that is not needed is hidden, or shown disabled with
 // SIF_DISABLENOSCROLL; with redraw the frame is invalidated, never drawn at once.
 int SetScrollInfo(HWND hwnd, int bar, const SCROLLINFO* info, BOOL redraw);

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "platform/base/Files.h"
 #include "skin/data/acSkinPack.h"
@@ -45,6 +46,42 @@ TEST(SkinTools, PackThenDump) {
   ToolRun bad = Exec(std::string(SKINDUMP_EXE) + " '" + dir + "/bad.asz'");
   EXPECT_EQ(bad.status, 1);
   EXPECT_NE(bad.out.find("Loaded data is not a packed Ormisk file"), std::string::npos);
+  std::system(("rm -rf '" + dir + "'").c_str());
+}
+
+TEST(SkinTools, DumpsTheBuiltInSkin) {
+  ToolRun dump = Exec(std::string(SKINDUMP_EXE) + " internal");
+  ASSERT_EQ(dump.status, 0) << dump.out;
+  EXPECT_NE(dump.out.find("Skin: internal (built-in)"), std::string::npos);
+  EXPECT_NE(dump.out.find("Sections (64):"), std::string::npos);
+  EXPECT_NE(dump.out.find("   0 [GLOBALINFO]"), std::string::npos);
+  EXPECT_NE(dump.out.find("  63 [ALPHACOMBOBOX] parent=COMBOBOX"), std::string::npos);
+  EXPECT_NE(dump.out.find("Pictures outside the master bitmap: 0"), std::string::npos);
+  EXPECT_EQ(dump.out.find("OUTSIDE"), std::string::npos);
+}
+
+// The committed skin is what the generator draws: a change to the generator or its look that
+// was not regenerated into resources/skins/VarnelWhite shows up here.
+TEST(SkinTools, GeneratedSkinMatchesTheCommittedFiles) {
+  char tmpl[] = "/tmp/quillet-skinart-XXXXXX";
+  ASSERT_NE(::mkdtemp(tmpl), nullptr);
+  const std::string dir = tmpl;
+  ToolRun art = Exec(std::string(SKINART_EXE) + " '" + dir + "'");
+  ASSERT_EQ(art.status, 0) << art.out;
+  const String committed = PathJoin(Utf8ToString(QUILLET_SOURCE_DIR), u"resources/skins/VarnelWhite");
+  auto names = [](StringView path) {
+    std::vector<String> result;
+    for (const DirEntry& e : ListDirectory(path)) result.push_back(e.name);
+    return result;
+  };
+  const std::vector<String> expected = names(committed);
+  EXPECT_EQ(names(Utf8ToString(dir)), expected);
+  EXPECT_EQ(expected.size(), 11u);
+  for (const String& name : expected) {
+    EXPECT_TRUE(ReadWholeFile(PathJoin(Utf8ToString(dir), name)) == ReadWholeFile(PathJoin(committed, name)))
+        << StringToUtf8(name) << " differs from what skinart draws";
+  }
+  EXPECT_EQ(Exec(std::string(SKINART_EXE)).status, 2);
   std::system(("rm -rf '" + dir + "'").c_str());
 }
 

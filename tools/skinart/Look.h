@@ -21,6 +21,7 @@ struct Look {
   Rgb inkSoft{0x4A4F57};    // status bar and other secondary text
   Rgb inkTitleIdle{0x60656D};  // caption of an inactive window
   Rgb link{0x1F5CB8};       // web buttons
+  Rgb linkHot{0x15448F};
 
   // Surfaces.
   Rgb paper{0xFFFFFF};      // documents, edits, menus, lists

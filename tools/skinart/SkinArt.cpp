@@ -36,6 +36,8 @@ constexpr int kMaxHeight = 34;
 constexpr int kFormOffset = 16;  // the shadow margin around the frame
 constexpr int kCenterOffset = 5;
 constexpr int kTitleGlowMargin = 20;
+// The frame of a window without extended borders is the system frame, 4 pixels wide.
+constexpr int kFrameSlice = 4;
 
 // Title buttons: big ones for sizeable and single-border windows, small ones for dialogs.
 constexpr int kBigButtonW = 34, kBigButtonH = 24;
@@ -312,8 +314,8 @@ win::Bitmap ThumbFrames(bool vertical) {
 
 // Three short grip lines across a thumb.
 win::Bitmap ThumbGripFrames(bool vertical) {
-  const int w = vertical ? 5 : 5, h = 5;
-  return PaintFrames(3, w, h, [&](cairo_t* cr, int) {
+  const int w = 5, h = 5;
+  return PaintFrames(3, w, h, [&](cairo_t* cr, int state) {
     for (int k = 0; k < 3; ++k) {
       if (vertical) {
         cairo_rectangle(cr, 0, k * 2, w, 1);
@@ -321,7 +323,7 @@ win::Bitmap ThumbGripFrames(bool vertical) {
         cairo_rectangle(cr, k * 2, 0, 1, h);
       }
     }
-    SetColour(cr, L.paper, 0.85);
+    SetColour(cr, L.paper, 0.6 + 0.2 * state);
     cairo_fill(cr);
   });
 }
@@ -353,8 +355,10 @@ win::Bitmap TabFrames(int side) {
 }
 
 // The frame of a window without extended borders (inactive, active): side and bottom edges
-// with rounded bottom corners; the title section draws the top.
-win::Bitmap WindowBorderFrames(bool title) {
+// with rounded bottom corners; the title section draws the top. The corners are cut with the key
+// colour (the window region follows them), so they must stay inside the corner slices: the
+// engine copies an edge's key pixels as they are.
+win::Bitmap WindowBorderFrames(bool title, double radius) {
   const int s = 16;
   return PaintFrames(2, s, s, [&](cairo_t* cr, int i) {
     const Rgb fill = i ? L.chrome : L.chromeIdle, line = i ? L.frameLine : L.frameLineIdle;
@@ -364,10 +368,10 @@ win::Bitmap WindowBorderFrames(bool title) {
       cairo_scale(cr, 1, -1);  // the title's rounded corners are at the top
     }
     // Square top, rounded bottom: a taller rounded rectangle cut by the frame.
-    RoundRectPath(cr, 0, -s, s, 2 * s, L.radiusWindow);
+    RoundRectPath(cr, 0, -s, s, 2 * s, radius);
     SetColour(cr, fill);
     cairo_fill(cr);
-    RoundRectPath(cr, 0.5, -s, s - 1, 2 * s - 0.5, L.radiusWindow - 0.5);
+    RoundRectPath(cr, 0.5, -s, s - 1, 2 * s - 0.5, radius - 0.5);
     Stroke(cr, line, 1);
     cairo_restore(cr);
   });
@@ -552,7 +556,7 @@ void Describe(SkinWriter& skin, const String& dir) {
     SkinWriter::Colours(s, Flat(L.paper));
     s.Picture("BORDERSMASK", skin.Border(PlateFrames(12, 12, 0, L.radiusControl,
                                                      {Both(L.paper, L.lineStrong)}),
-                                         1, 3, 3, 3, 3, 0));
+                                         1, 4, 4, 4, 4, 0));
   }
   SkinWriter::Colours(skin.Add("MDIAREA"), Flat(L.mdi));
   {
@@ -624,7 +628,7 @@ void Describe(SkinWriter& skin, const String& dir) {
       cairo_paint(cr);
     }), 1));
   }
-  SkinWriter::Colours(skin.Add("WEBBUTTON"), States{2, L.chrome, L.link, L.chrome, L.link, 100, 100});
+  SkinWriter::Colours(skin.Add("WEBBUTTON"), States{2, L.chrome, L.link, L.chrome, L.linkHot, 100, 100});
   SkinWriter::Colours(skin.Add("BARPANEL"), Flat(L.chrome));
   {
     Section& s = skin.Add("BUTTON_HUGE");
@@ -666,16 +670,17 @@ void Describe(SkinWriter& skin, const String& dir) {
                           3, 5, 5, 5, 5, 6));
   }
   for (const char* name : {"SCROLLBAR1V", "SCROLLBAR2H", "SCROLLBAR1H", "SCROLLBAR2V"})
-    SkinWriter::Colours(skin.Add(name), States{3, L.track, L.ink, L.trackHot, L.ink});
+    SkinWriter::Colours(skin.Add(name), States{2, L.track, L.ink, L.trackHot, L.ink});
   {
     Section& s = skin.Add("FORM");
     SkinWriter::Colours(s, States{2, L.chrome, L.ink, L.chrome, L.ink});
-    s.Picture("BORDERSMASK", skin.Border(WindowBorderFrames(false), 2, 4, 4, 4, 4, 0, false));
+    s.Picture("BORDERSMASK", skin.Border(WindowBorderFrames(false, kFrameSlice), 2, kFrameSlice, kFrameSlice,
+                                                     kFrameSlice, kFrameSlice, 0, false));
   }
   {
     Section& s = skin.Add("FORMTITLE");
     SkinWriter::Colours(s, States{2, L.chromeIdle, L.inkTitleIdle, L.chrome, L.ink});
-    s.Picture("BORDERSMASK", skin.Border(WindowBorderFrames(true), 2, 8, 8, 8, 1, 0, false));
+    s.Picture("BORDERSMASK", skin.Border(WindowBorderFrames(true, L.radiusWindow), 2, 8, 8, 8, 1, 0, false));
   }
   for (const char* name : {"SPEEDBUTTON_SMALL", "SPEEDBUTTON"}) {
     Section& s = skin.Add(name);
@@ -730,14 +735,14 @@ void Describe(SkinWriter& skin, const String& dir) {
   }
   {
     Section& s = skin.Add("COMBOBOX");
-    SkinWriter::Colours(s, States{3, L.paper, L.ink, L.paper, L.ink});
+    SkinWriter::Colours(s, States{2, L.paper, L.ink, L.paper, L.ink});
     s.Set("GLOW", 1).Set("GLOWMARGIN", 4)
         .Set("GLOW0", FileValue("GLOWH.PNG", 1, 0, 3, 16, 16, 16, 16, 4));
     skin.AddFile("GlowH.png", ControlGlowPicture(40, 12, L.accent, L.glowAlpha / 2));
     s.Picture("BORDERSMASK", skin.Border(PlateFrames(10, 10, 0, L.radiusField,
                                                      {Outlined(L.lineStrong), Outlined(L.accent)}),
                                          2, 3, 3, 3, 3, 0));
-    s.Picture("GLYPHMASK", skin.Glyph(ArrowFrames(9, 1, {L.glyph, L.accentText, L.accentText}), 3));
+    s.Picture("GLYPHMASK", skin.Glyph(ArrowFrames(9, 1, {L.glyph, L.accentText, L.accent}), 3));
   }
   {
     Section& s = skin.Add("COLHEADER");
@@ -747,7 +752,7 @@ void Describe(SkinWriter& skin, const String& dir) {
       SetColour(cr, L.line);
       cairo_fill(cr);
       cairo_rectangle(cr, 0, i ? 6 : 7, 8, i ? 2 : 1);
-      SetColour(cr, i ? L.accent : L.line);
+      SetColour(cr, i == 0 ? L.line : i == 1 ? L.accent : L.accentPressed);
       cairo_fill(cr);
     }), 3, 1, 1, 2, 2, 0));
   }

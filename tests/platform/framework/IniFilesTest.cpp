@@ -126,4 +126,64 @@ TEST(MemIniFile, SetStringsSplitsEmbeddedLineBreaks) {
   EXPECT_TRUE(ini.SectionExists(u"B"));
 }
 
+
+// A fresh directory under /tmp, removed with the object.
+struct TempDir {
+  String path;
+  TempDir() {
+    char tmpl[] = "/tmp/quillet-ini-XXXXXX";
+    if (::mkdtemp(tmpl)) path = Utf8ToString(tmpl);
+  }
+  ~TempDir() { std::system(("rm -rf '" + StringToUtf8(path) + "'").c_str()); }
+};
+
+TEST(IniFile, EveryWriteReachesTheFileAndReadsSeeOtherWriters) {
+  TempDir dir;
+  ASSERT_FALSE(dir.path.empty());
+  const String file = PathJoin(dir.path, u"Quillet.ini");
+  TIniFile ini(file);
+  EXPECT_EQ(ini.ReadInteger(u"Main", u"Left", 7), 7) << "no file yet";
+  ini.WriteInteger(u"Main", u"Left", -20);
+  ini.WriteString(u"Main", u"Font", u"MS Sans Serif");
+  // Another writer changes the file; this object sees it at once.
+  TIniFile other(file);
+  other.WriteString(u"Main", u"Hex", u"0x1F");
+  EXPECT_EQ(TMemIniFile(file).ReadInteger(u"Main", u"Left", 0), -20);
+  EXPECT_EQ(ini.ReadString(u"main", u"font", u""), u"MS Sans Serif");
+
+  struct Case {
+    const char16_t* text;
+    int32_t expected;
+  } numbers[] = {
+      {u"42", 42}, {u"-5", -5}, {u"0x1F", 31}, {u"0X1f", 31}, {u"$FF", 255},
+      {u"12abc", 99}, {u"", 99}, {u"0x", 99}, {u"99999999999", 99}, {u" 4", 4},
+  };
+  for (const Case& c : numbers) {
+    ini.WriteString(u"N", u"v", c.text);
+    EXPECT_EQ(ini.ReadInteger(u"N", u"v", 99), c.expected) << StringToUtf8(c.text);
+  }
+}
+
+TEST(IniFile, AWriteThatCannotReachTheDiskRaisesUnableToWrite) {
+  TempDir dir;
+  // A directory where the file should be, and a file where a directory should be: both fail
+  // whoever runs the test.
+  const String blocked = PathJoin(dir.path, u"Quillet.ini");
+  ASSERT_TRUE(ForceDirectories(blocked));
+  const String plain = PathJoin(dir.path, u"plain");
+  WriteFileAtomic(plain, Bytes{'x'});
+  for (const String& file : {blocked, PathJoin(plain, u"Quillet.ini"), String(u"/nonexistent-quillet/Q.ini")}) {
+    TIniFile ini(file);
+    try {
+      ini.WriteInteger(u"Main", u"Left", 1);
+      ADD_FAILURE() << "the write should fail: " << StringToUtf8(file);
+    } catch (const EIniFileException& e) {
+      EXPECT_EQ(e.Message(), u"Unable to write to " + file);
+    }
+    EXPECT_EQ(ini.ReadInteger(u"Main", u"Left", 3), 3);
+  }
+  EXPECT_TRUE(DirectoryExists(blocked));
+  EXPECT_EQ(ReadWholeFile(plain), Bytes{'x'});
+}
+
 }  // namespace

@@ -60,7 +60,9 @@ TEST(SkinImages, PictureFilesWithParameters) {
   };
   std::string options = "[S]\n";
   for (size_t i = 0; i < std::size(cases); ++i) {
-    options += "K" + std::to_string(i) + "=" + cases[i].value + "\n";
+    // Appended piece by piece: a chain of temporaries here trips a false -Wrestrict in GCC 12
+    // at -O3.
+    options.append("K").append(std::to_string(i)).append("=").append(cases[i].value).append("\n");
   }
   // "!!A.BMP!!x!0!-2" has fewer than five words and ImageCount 0: it cannot be laid out.
   EXPECT_THROW(FromArchive(options, files), EConvertError);
@@ -119,7 +121,9 @@ TEST(SkinImages, MasterBitmapRectangles) {
   };
   std::string options = "[GLOBALINFO]\nMASTERBITMAP=MASTER.BMP\n[S]\nHASH=#\n";
   for (size_t i = 0; i < std::size(cases); ++i) {
-    options += "K" + std::to_string(i) + "=" + cases[i].value + "\n";
+    // Appended piece by piece: a chain of temporaries here trips a false -Wrestrict in GCC 12
+    // at -O3.
+    options.append("K").append(std::to_string(i)).append("=").append(cases[i].value).append("\n");
   }
   const TacSkinContent c = FromArchive(
       options, {{u"Master.bmp", MakeBmp(4, 2, [](int x, int) { return x ? Solid(1, 2, 3) : kKey; })}});

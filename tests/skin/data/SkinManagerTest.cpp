@@ -7,6 +7,9 @@
 #include <string>
 
 #include "platform/backends/headless/HeadlessBackend.h"
+#include "platform/windows/Windows.h"
+#include "platform/windows/WndProc.h"
+#include "resources/BuiltinSkins.h"
 #include "skin/data/sSkinManager.h"
 #include "skin/render/sGraphUtils.h"
 #include "tests/skin/data/SkinFixtures.h"
@@ -136,6 +139,19 @@ TEST_F(SkinManagerTest, AnUnknownNameFallsBackToTheFirstBuiltInSkinAndTakesItsNa
   EXPECT_TRUE(sm->SkinIsPacked);
   sm->SetSkinName(u"Second");
   EXPECT_EQ(sm->SkinData.Description, u"second");
+  EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(SkinManagerTest, TheProgramsOwnSkinLoadsWithItsSectionsAndShadow) {
+  AddBuiltinSkins(sm->InternalSkins());
+  sm->SetExtendedBorders(true);
+  sm->SetSkinName(u"Nothing");
+  EXPECT_EQ(sm->SkinName(), kBuiltinSkinName);
+  EXPECT_EQ(sm->gd.size(), 64u);
+  EXPECT_EQ(sm->SkinInfo(), u"7");
+  ASSERT_TRUE(sm->ShdaTemplate && sm->ShdiTemplate);
+  EXPECT_GE(sm->FormShadowSize.left, 0);
+  EXPECT_GE(sm->FormShadowSize.bottom, 0);
   EXPECT_TRUE(errors.empty());
 }
 
@@ -392,6 +408,60 @@ TEST_F(SkinManagerTest, SwitchingOffEmptiesTheSkinAndLeavesNoIndexIntoIt) {
   sm->SetActive(true);  // switching on loads the same name again
   EXPECT_GE(sm->ConstData.MaskArrowTop, 0);
   EXPECT_EQ(sm->FormShadowSize, (win::RECT{11, 7, 11, 11}));
+}
+
+// --- Commands to windows ---
+
+struct TCommand {
+  win::HWND Wnd;
+  win::WORD Code;
+  win::WORD Arg;
+  win::LPARAM LParam;
+};
+std::vector<TCommand>& Commands() {
+  static std::vector<TCommand> commands;
+  return commands;
+}
+
+win::LRESULT CommandRecorder(win::HWND h, win::UINT msg, win::WPARAM w, win::LPARAM l) {
+  if (msg == SM_ALPHACMD) {
+    Commands().push_back({h, AlphaCmdCode(w), AlphaCmdArg(w), l});
+    return 0;
+  }
+  return win::DefWindowProcW(h, msg, w, l);
+}
+
+win::HWND CommandWindow() {
+  win::WNDCLASSEXW wc;
+  if (!win::GetClassInfoExW(nullptr, u"QSkinCommands", &wc)) {
+    wc.lpfnWndProc = win::ProcToken(&CommandRecorder);
+    wc.lpszClassName = u"QSkinCommands";
+    win::RegisterClassExW(&wc);
+  }
+  return win::CreateWindowExW(0, u"QSkinCommands", u"", win::WS_OVERLAPPED, 0, 0, 50, 50, nullptr,
+                              nullptr, nullptr, nullptr);
+}
+
+TEST_F(SkinManagerTest, CommandsPackTheirCodeAboveTheirArgument) {
+  EXPECT_EQ(MakeAlphaCmd(CMD_SET_UPDATING, 1), win::WPARAM(0x00080001));
+  EXPECT_EQ(AlphaCmdCode(MakeAlphaCmd(CMD_QUERY_CLIENT_OFFSET, 7)), CMD_QUERY_CLIENT_OFFSET);
+  EXPECT_EQ(AlphaCmdArg(MakeAlphaCmd(CMD_QUERY_CLIENT_OFFSET, 7)), 7);
+}
+
+TEST_F(SkinManagerTest, AssigningTheActiveControlTellsTheOldAndTheNewWindow) {
+  const win::HWND a = CommandWindow(), b = CommandWindow();
+  const win::LPARAM self = reinterpret_cast<win::LPARAM>(sm.get());
+  Commands().clear();
+  sm->SetActiveControl(a);
+  sm->SetActiveControl(a);  // unchanged: nobody is told
+  sm->SetActiveControl(b);
+  sm->SetActiveControl(nullptr);
+  const std::vector<std::tuple<win::HWND, win::WORD, win::LPARAM>> expected = {
+      {a, CMD_BECAME_ACTIVE, self}, {a, CMD_LOST_ACTIVE, self}, {b, CMD_BECAME_ACTIVE, self},
+      {b, CMD_LOST_ACTIVE, self}};
+  std::vector<std::tuple<win::HWND, win::WORD, win::LPARAM>> got;
+  for (const TCommand& c : Commands()) got.emplace_back(c.Wnd, c.Code, c.LParam);
+  EXPECT_EQ(got, expected);
 }
 
 // --- Process-wide state ---
