@@ -70,6 +70,10 @@ TRichLayout* RichEditLayout(HWND richEdit) {
   return c ? &c->Layout() : nullptr;
 }
 
+void SetRichEditTextColor(HWND richEdit, COLORREF color) {
+  if (TRichEditControl* c = ControlOf(richEdit)) c->SetTextColor(color);
+}
+
 void SetRichEditWordSeparators(HWND richEdit, StringView separators) {
   if (TRichEditControl* c = ControlOf(richEdit)) c->Layout().SetWordSeparators(separators);
 }
@@ -104,6 +108,12 @@ TRichEditControl::~TRichEditControl() {
     DeleteDC(FBufferDC);
   }
   if (FBuffer) DeleteObject(FBuffer);
+}
+
+void TRichEditControl::SetTextColor(COLORREF color) {
+  if (color == FTextColor) return;
+  FTextColor = color & 0xFFFFFF;
+  InvalidateRect(FHandle, nullptr, FALSE);
 }
 
 // --- Notifications ----------------------------------------------------------------------------
@@ -193,10 +203,26 @@ POINT TRichEditControl::CaretPoint(int position, bool atLineEnd, int* height) {
 }
 
 void TRichEditControl::UpdateCaret() {
+  if (!FFocused) {
+    if (FHasCaret) DestroyCaret();
+    FHasCaret = false;
+    return;
+  }
   int height = 0;
   const POINT p = CaretPoint(FCaret, FCaretAtLineEnd, &height);
-  (void)p;
-  (void)height;
+  // Overwrite mode shows a block over the character that typing replaces.
+  int width = 1;
+  if (FOverwrite && SelMin() == SelMax() && FCaret < FDoc->Length() && FDoc->CharAt(FCaret) != u'\r')
+    width = std::max(1, CaretPoint(FCaret + 1, false).x - p.x);
+  if (!FHasCaret || width != FCaretSize.cx || height != FCaretSize.cy) {
+    CreateCaret(FHandle, nullptr, width, height);
+    FCaretSize = SIZE{width, height};
+    FHasCaret = true;
+    SetCaretPos(p.x, p.y);
+    ShowCaret(FHandle);
+    return;
+  }
+  SetCaretPos(p.x, p.y);
 }
 
 void TRichEditControl::ScrollToCaret() {
@@ -634,9 +660,6 @@ LRESULT TRichEditControl::Handle(UINT msg, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_TIMER:
       if (wParam == 1) OnAutoScroll();
-      return 0;
-    case WM_MBUTTONUP:
-      PastePrimary();
       return 0;
     case WM_RBUTTONUP: {
       POINT p{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
