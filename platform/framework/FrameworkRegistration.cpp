@@ -2,6 +2,7 @@
 
 #include "platform/framework/FormReader.h"
 #include "platform/framework/Forms.h"
+#include "platform/framework/RichEdit.h"
 #include "platform/graphics/ImageCodecs.h"
 #include "platform/graphics/Icons.h"
 
@@ -220,4 +221,5 @@ void RegisterFrameworkClasses() {
   RegisterGraphics();
   RegisterControls();
   RegisterForms();
+  RegisterRichEditClasses();
 }
