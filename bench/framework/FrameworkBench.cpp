@@ -58,7 +58,7 @@ const std::vector<uint8_t>& BenchDescription() {
     std::string text = "BenchForm: TBenchForm {\n  Caption = \"Bench\" Width = 800 Height = 600\n";
     text += "  Blob: TBenchPanel { Align = alBottom Height = 20 Data = hex \"" + hex + "\" }\n";
     int n = 1;
-    for (int group = 0; group < 11 && n < 60; ++group) {
+    for (int group = 0; n < 60; ++group) {
       const std::string name = "Group" + std::to_string(group);
       text += "  " + name + ": TBenchPanel { Align = alTop Height = 40 Color = clBtnFace\n";
       ++n;

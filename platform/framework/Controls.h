@@ -43,7 +43,9 @@ enum : win::UINT {
   CM_BASE = 0xB000,
   CM_ACTIVATE = 0xB000,               // to the application window: the program became active
   CM_DEACTIVATE = 0xB001,             // to the application window: another program became active
-  CM_DIALOGKEY = 0xB005,              // a navigation key (Tab, Enter, Esc, arrows) offered to the form
+  CM_DIALOGKEY = 0xB005,              // wParam: a navigation key (Tab, Enter, Esc, arrows) the
+                                      // focused control does not want, offered to its form;
+                                      // answer non-zero when used
   CM_DIALOGCHAR = 0xB006,
   CM_CANCELMODE = 0xB004,             // lParam: the control that takes over (cancel drags, captures)
   CM_FOCUSCHANGED = 0xB007,           // lParam: the form's new active control
@@ -458,6 +460,9 @@ class TWinControl : public TControl {
   virtual bool DoKeyDown(TMessage& Message);
   virtual bool DoKeyPress(TMessage& Message);
   virtual bool DoKeyUp(TMessage& Message);
+  // Offers a navigation key (Tab, Enter, Esc, arrows) the control does not want to its form
+  // (CM_DIALOGKEY); true when the form used it.
+  bool DoDialogKey(TCustomForm* Form, win::WORD Key);
   virtual void DoEnter();
   virtual void DoExit();
   void BoundsChanged(bool Moved, bool Sized) override;

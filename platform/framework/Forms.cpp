@@ -538,6 +538,16 @@ void TCustomForm::WndProc(TMessage& Message) {
     case CM_RELEASE:
       Free();
       return;
+    case CM_DIALOGKEY:
+      // Tab moves the focus along the tab order; other keys are offered to the controls (a
+      // default or cancel button answers Enter or Esc).
+      if (Message.WParam == VK_TAB) {
+        SelectNext(FActiveControl, GetKeyState(VK_SHIFT) >= 0, true);
+        Message.Result = 1;
+        return;
+      }
+      Broadcast(Message);
+      return;
     default: break;
   }
   TWinControl::WndProc(Message);

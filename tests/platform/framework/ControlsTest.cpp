@@ -206,6 +206,47 @@ TEST_F(ControlsTest, KeyEventsComeBeforeDefaultProcessingAndZeroSwallows) {
   EXPECT_EQ(std::count(panel->defaulted.begin(), panel->defaulted.end(), WM_KEYDOWN), 0);
 }
 
+TEST_F(ControlsTest, TabMovesTheFocusUnlessTheControlWantsTabs) {
+  TForm* form = MakeForm();
+  auto* a = Add<TTestPanel>(form);
+  auto* skipped = Add<TTestPanel>(form, alNone, Bounds(60, 0, 50, 40));
+  auto* b = Add<TTestPanel>(form, alNone, Bounds(120, 0, 50, 40));
+  a->SetTabStop(true);
+  b->SetTabStop(true);
+  form->Show();
+  Pump();
+  ASSERT_TRUE(a->Focused());
+  backend->Key(VK_TAB, u"\t");
+  Pump();
+  EXPECT_TRUE(b->Focused());
+  EXPECT_FALSE(skipped->Focused());
+  EXPECT_EQ(std::count(a->defaulted.begin(), a->defaulted.end(), WM_CHAR), 0);
+  backend->Key(VK_TAB, u"\t");  // round the end
+  Pump();
+  EXPECT_TRUE(a->Focused());
+  backend->KeyDown(VK_SHIFT);
+  backend->Key(VK_TAB, u"\t");
+  backend->KeyUp(VK_SHIFT);
+  Pump();
+  EXPECT_TRUE(b->Focused());
+
+  // An editor asking for tabs keeps the focus and gets its tab character.
+  TWndMethod old = b->WindowProc;
+  b->WindowProc = [&](TMessage& m) {
+    if (m.Msg == WM_GETDLGCODE) {
+      m.Result = DLGC_WANTTAB;
+      return;
+    }
+    old(m);
+  };
+  b->defaulted.clear();
+  backend->Key(VK_TAB, u"\t");
+  Pump();
+  EXPECT_TRUE(b->Focused());
+  EXPECT_EQ(std::count(b->defaulted.begin(), b->defaulted.end(), WM_CHAR), 1);
+  b->WindowProc = old;
+}
+
 TEST_F(ControlsTest, EnterAndExitFollowTheActiveControlNotRawFocus) {
   TForm* form = MakeForm();
   auto* a = Add<TTestPanel>(form);
