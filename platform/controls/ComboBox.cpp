@@ -301,7 +301,7 @@ LRESULT ComboState::EditHook(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
       if ((wParam == u'\r' || wParam == 0x1B) && (dropped || GetKeyState(int(VK_RETURN)) < 0)) return 0;
       break;
     case WM_GETDLGCODE:
-      return CallWindowProcW(editProc, h, msg, wParam, lParam) | (dropped ? DLGC_WANTALLKEYS : 0);
+      return CallWindowProcW(editProc, h, msg, wParam, lParam) | (dropped ? LRESULT(DLGC_WANTALLKEYS) : 0);
     case WM_KILLFOCUS: {
       LRESULT r = CallWindowProcW(editProc, h, msg, wParam, lParam);
       if (reinterpret_cast<HWND>(wParam) != hwnd && reinterpret_cast<HWND>(wParam) != list) LostFocus();
@@ -636,7 +636,7 @@ LRESULT ComboState::Handle(UINT msg, WPARAM wParam, LPARAM lParam) {
       if (HWND parent = GetParent(hwnd)) return SendMessageW(parent, msg, wParam, lParam);
       return 0;
     case WM_GETDLGCODE:
-      return DLGC_WANTARROWS | DLGC_WANTCHARS | (dropped ? DLGC_WANTALLKEYS : 0);
+      return DLGC_WANTARROWS | DLGC_WANTCHARS | (dropped ? LRESULT(DLGC_WANTALLKEYS) : 0);
     case WM_SETFOCUS:
       if (edit) {
         SetFocus(edit);
