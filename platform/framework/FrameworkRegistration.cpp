@@ -4,6 +4,7 @@
 #include "platform/framework/Forms.h"
 #include "platform/framework/ImgList.h"
 #include "platform/framework/Timers.h"
+#include "platform/framework/RichEdit.h"
 #include "platform/graphics/ImageCodecs.h"
 #include "platform/graphics/Icons.h"
 
@@ -224,4 +225,5 @@ void RegisterFrameworkClasses() {
   RegisterForms();
   RegisterImageListClasses();
   RegisterTimerClasses();
+  RegisterRichEditClasses();
 }
