@@ -6,6 +6,7 @@
 #include "platform/base/Colors.h"
 #include "platform/controls/ControlSupport.h"
 #include "platform/graphics/Icons.h"
+#include "platform/graphics/Region.h"
 
 namespace win::controls {
 
@@ -47,6 +48,8 @@ struct ButtonState {
   }
   void SetCheck(LRESULT value);
   void Click();
+  void UpdateGroupShape();
+  RECT GroupCaption(RECT r) const;
   void Paint(HDC dc);
   void PaintPush(HDC dc, RECT r, bool enabled, bool down);
   void PaintCheck(HDC dc, RECT r, bool enabled, bool radio);
@@ -96,7 +99,8 @@ void ButtonState::Click() {
   } else if (t == BS_AUTORADIOBUTTON) {
     for (HWND sibling : GroupOf(self)) {
       if (sibling == self) continue;
-      if (GetClassName(sibling) == WC_BUTTON && TypeOf(StyleOf(sibling)) == BS_AUTORADIOBUTTON)
+      if ((SendMessageW(sibling, WM_GETDLGCODE, 0, 0) & DLGC_RADIOBUTTON) &&
+          TypeOf(StyleOf(sibling)) == BS_AUTORADIOBUTTON)
         SendMessageW(sibling, BM_SETCHECK, BST_UNCHECKED, 0);
     }
     if (IsWindow(self)) SetCheck(BST_CHECKED);
@@ -254,24 +258,57 @@ void ButtonState::PaintCheck(HDC dc, RECT r, bool enabled, bool radio) {
   }
 }
 
-void ButtonState::PaintGroup(HDC dc, RECT r, bool enabled) {
-  HBRUSH back = ControlColors(hwnd, dc, WM_CTLCOLORSTATIC);
+// Where the caption of a group box goes (with a gap of 2 pixels on each side); empty without one.
+RECT ButtonState::GroupCaption(RECT r) const {
   String text = GetWindowText(hwnd);
+  if (text.empty()) return RECT{};
   int lineHeight = FontLineHeight(font);
-  RECT frame = r;
-  frame.top += lineHeight / 2;
-  DrawEdge(dc, &frame, EDGE_ETCHED, BF_RECT);
-  if (text.empty()) return;
+  HDC dc = CreateCompatibleDC(nullptr);
+  HGDIOBJ old = SelectObject(dc, DrawingFont(font));
   RECT measure{0, 0, r.Width(), lineHeight};
   DrawTextW(dc, text.c_str(), int(text.size()), &measure, DT_SINGLELINE | DT_CALCRECT);
+  SelectObject(dc, old);
+  DeleteDC(dc);
   DWORD align = StyleOf(hwnd) & BS_CENTER;
   int width = std::min(measure.Width(), std::max(0, r.Width() - 16));
   int left = align == BS_RIGHT ? r.right - 8 - width
              : align == BS_CENTER ? r.left + (r.Width() - width) / 2 : r.left + 8;
-  RECT caption{left - 2, r.top, left + width + 2, r.top + lineHeight};
+  return RECT{left - 2, r.top, left + width + 2, r.top + lineHeight};
+}
+
+// A group box owns only its frame and caption, so the controls inside it (its later siblings)
+// are not clipped away by it.
+void ButtonState::UpdateGroupShape() {
+  if (Type() != BS_GROUPBOX) {
+    SetWindowRgn(hwnd, nullptr, TRUE);
+    return;
+  }
+  RECT r;
+  GetClientRect(hwnd, &r);
+  int top = FontLineHeight(font) / 2;
+  HRGN shape = CreateRectRgn(0, top, r.right, r.bottom);
+  HRGN inside = CreateRectRgn(2, top + 2, r.right - 2, r.bottom - 2);
+  CombineRgn(shape, shape, inside, RGN_DIFF);
+  RECT caption = GroupCaption(r);
+  if (!IsRectEmpty(&caption)) {
+    HRGN band = CreateRectRgnIndirect(&caption);
+    CombineRgn(shape, shape, band, RGN_OR);
+    DeleteObject(band);
+  }
+  DeleteObject(inside);
+  SetWindowRgn(hwnd, shape, TRUE);
+}
+
+void ButtonState::PaintGroup(HDC dc, RECT r, bool enabled) {
+  HBRUSH back = ControlColors(hwnd, dc, WM_CTLCOLORSTATIC);
+  RECT frame = r;
+  frame.top += FontLineHeight(font) / 2;
+  DrawEdge(dc, &frame, EDGE_ETCHED, BF_RECT);
+  RECT caption = GroupCaption(r);
+  if (IsRectEmpty(&caption)) return;
   FillRect(dc, &caption, back);
-  RECT textRect{left, r.top, left + width, r.top + lineHeight};
-  DrawControlText(dc, text, textRect, DT_SINGLELINE | DT_LEFT | DT_END_ELLIPSIS, enabled);
+  RECT textRect{caption.left + 2, caption.top, caption.right - 2, caption.bottom};
+  DrawControlText(dc, GetWindowText(hwnd), textRect, DT_SINGLELINE | DT_LEFT | DT_END_ELLIPSIS, enabled);
 }
 
 void ButtonState::PaintOwnerDraw(HDC dc, RECT r, bool enabled) {
@@ -326,7 +363,9 @@ LRESULT ButtonState::Handle(UINT msg, WPARAM wParam, LPARAM lParam) {
       return 0;
     case BM_SETSTYLE: {
       DWORD style = (StyleOf(hwnd) & ~DWORD(0xFFFF)) | (DWORD(wParam) & 0xFFFF);
+      bool wasGroup = Type() == BS_GROUPBOX;
       SetWindowLongPtrW(hwnd, GWL_STYLE, LONG_PTR(style));
+      if (wasGroup || Type() == BS_GROUPBOX) UpdateGroupShape();
       if (LOWORD(lParam)) Redraw();
       return 0;
     }
@@ -362,14 +401,22 @@ LRESULT ButtonState::Handle(UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_NCHITTEST:
       if (Type() == BS_GROUPBOX) return HTTRANSPARENT;
       return DefWindowProcW(hwnd, msg, wParam, lParam);
+    case WM_CREATE:
+      if (Type() == BS_GROUPBOX) UpdateGroupShape();
+      return 0;
+    case WM_SIZE:
+      if (Type() == BS_GROUPBOX) UpdateGroupShape();
+      return DefWindowProcW(hwnd, msg, wParam, lParam);
     case WM_SETFONT:
       font = reinterpret_cast<HFONT>(wParam);
+      if (Type() == BS_GROUPBOX) UpdateGroupShape();
       if (LOWORD(lParam)) Redraw();
       return 0;
     case WM_GETFONT:
       return LRESULT(reinterpret_cast<uintptr_t>(font));
     case WM_SETTEXT: {
       LRESULT r = DefWindowProcW(hwnd, msg, wParam, lParam);
+      if (Type() == BS_GROUPBOX) UpdateGroupShape();
       Redraw();
       return r;
     }

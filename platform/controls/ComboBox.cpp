@@ -2,6 +2,7 @@
 // class "ComboLBox", always shown below the field (CBS_SIMPLE) or dropped down as a popup.
 
 #include <algorithm>
+#include <unordered_map>
 
 #include "platform/base/Colors.h"
 #include "platform/controls/ControlSupport.h"
@@ -14,6 +15,20 @@ namespace {
 constexpr int kEditId = 1001;
 constexpr int kListId = 1000;
 constexpr int kEdge = 2;
+
+struct ComboState;
+
+// The live combo boxes: framework classes wrap the box under class names of their own, so the
+// state is found by the window, not by the class name.
+std::unordered_map<HWND, ComboState*>& Combos() {
+  static std::unordered_map<HWND, ComboState*> combos;
+  return combos;
+}
+
+ComboState* ComboOf(HWND hwnd) {
+  auto it = Combos().find(hwnd);
+  return it == Combos().end() ? nullptr : it->second;
+}
 
 struct ComboState {
   HWND hwnd = nullptr;
@@ -28,11 +43,13 @@ struct ComboState {
   int droppedHeight = 0;  // the whole box's height when dropped, as its creator sized it
   int fieldItemHeight = 0;
   bool settingEditText = false;
+  bool listScroll = false;  // the list has a vertical scroll bar when it needs one
   String lastEditText;
   TypeAhead typeAhead;
   std::unique_ptr<ScopedWndProc> editHook;
   WNDPROC editProc = nullptr;
 
+  ~ComboState() { Combos().erase(hwnd); }
   void OnNcDestroy() {
     if (list && IsWindow(list)) DestroyWindow(list);
   }
@@ -157,7 +174,10 @@ void ComboState::Drop() {
   for (int i = 0; i < std::max(count, 1); ++i)
     itemsHeight += int(SendMessageW(list, LB_GETITEMHEIGHT, WPARAM(i), 0));
   int room = std::max(droppedHeight - box.Height(), int(SendMessageW(list, LB_GETITEMHEIGHT, 0, 0)));
-  int height = std::min(room, itemsHeight) + 2;  // the list's border
+  RECT listWindow, listClient;
+  GetWindowRect(list, &listWindow);
+  GetClientRect(list, &listClient);
+  int height = std::min(room, itemsHeight) + (listWindow.Height() - listClient.Height());
   int width = std::max<int>(box.Width(), droppedWidth);
   RECT work;
   SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
@@ -301,7 +321,7 @@ LRESULT ComboState::EditHook(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
       if ((wParam == u'\r' || wParam == 0x1B) && (dropped || GetKeyState(int(VK_RETURN)) < 0)) return 0;
       break;
     case WM_GETDLGCODE:
-      return CallWindowProcW(editProc, h, msg, wParam, lParam) | (dropped ? DLGC_WANTALLKEYS : 0);
+      return CallWindowProcW(editProc, h, msg, wParam, lParam) | (dropped ? LRESULT(DLGC_WANTALLKEYS) : 0);
     case WM_KILLFOCUS: {
       LRESULT r = CallWindowProcW(editProc, h, msg, wParam, lParam);
       if (reinterpret_cast<HWND>(wParam) != hwnd && reinterpret_cast<HWND>(wParam) != list) LostFocus();
@@ -383,7 +403,7 @@ void ComboState::Paint(HDC dc) {
 }
 
 DWORD ListStyleFor(DWORD style) {
-  DWORD s = WS_VSCROLL | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | LBS_COMBOBOX;
+  DWORD s = LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | LBS_COMBOBOX;
   if (style & CBS_OWNERDRAWFIXED) s |= LBS_OWNERDRAWFIXED;
   if (style & CBS_OWNERDRAWVARIABLE) s |= LBS_OWNERDRAWVARIABLE;
   if (style & CBS_HASSTRINGS) s |= LBS_HASSTRINGS;
@@ -395,11 +415,17 @@ DWORD ListStyleFor(DWORD style) {
 LRESULT ComboState::Handle(UINT msg, WPARAM wParam, LPARAM lParam) {
   HWND self = hwnd;
   switch (msg) {
+    case WM_NCCREATE:
+      Combos()[hwnd] = this;
+      // The scroll-bar styles belong to the list, not to the box's own frame.
+      listScroll = (Style() & WS_VSCROLL) != 0;
+      SetWindowLongPtrW(hwnd, GWL_STYLE, LONG_PTR(Style() & ~DWORD(WS_VSCROLL | WS_HSCROLL)));
+      return DefWindowProcW(hwnd, msg, wParam, lParam);
     case WM_CREATE: {
       auto* cs = reinterpret_cast<CREATESTRUCTW*>(lParam);
       droppedHeight = cs ? cs->cy : 0;
       fieldItemHeight = MeasureField();
-      DWORD listStyle = ListStyleFor(Style());
+      DWORD listStyle = ListStyleFor(Style()) | (listScroll ? DWORD(WS_VSCROLL) : 0u);
       if (Simple()) {
         list = CreateWindowExW(WS_EX_CLIENTEDGE, WC_COMBOLBOX, u"", WS_CHILD | WS_VISIBLE | listStyle,
                                0, 0, 0, 0, hwnd, reinterpret_cast<HMENU>(uintptr_t(kListId)),
@@ -636,7 +662,7 @@ LRESULT ComboState::Handle(UINT msg, WPARAM wParam, LPARAM lParam) {
       if (HWND parent = GetParent(hwnd)) return SendMessageW(parent, msg, wParam, lParam);
       return 0;
     case WM_GETDLGCODE:
-      return DLGC_WANTARROWS | DLGC_WANTCHARS | (dropped ? DLGC_WANTALLKEYS : 0);
+      return DLGC_WANTARROWS | DLGC_WANTCHARS | (dropped ? LRESULT(DLGC_WANTALLKEYS) : 0);
     case WM_SETFOCUS:
       if (edit) {
         SetFocus(edit);
@@ -702,8 +728,8 @@ LRESULT ComboBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 }  // namespace
 
 void ComboListChosen(HWND combo, int index) {
-  ComboState* s = StateOf<ComboState>(combo);
-  if (!s || GetClassName(combo) != WC_COMBOBOX) return;
+  ComboState* s = ComboOf(combo);
+  if (!s) return;
   if (s->Simple()) {
     s->UserSelect(index);
     return;
@@ -713,8 +739,8 @@ void ComboListChosen(HWND combo, int index) {
 }
 
 void ComboListCancelled(HWND combo) {
-  ComboState* s = StateOf<ComboState>(combo);
-  if (!s || GetClassName(combo) != WC_COMBOBOX) return;
+  ComboState* s = ComboOf(combo);
+  if (!s) return;
   s->Cancel();
 }
 
@@ -727,8 +753,8 @@ void RegisterComboBoxClass() {
 namespace win {
 
 BOOL GetComboBoxInfo(HWND combo, COMBOBOXINFO* info) {
-  auto* s = controls::StateOf<controls::ComboState>(combo);
-  if (!s || !info || info->cbSize != sizeof(COMBOBOXINFO) || GetClassName(combo) != WC_COMBOBOX) return FALSE;
+  auto* s = controls::ComboOf(combo);
+  if (!s || !info || info->cbSize != sizeof(COMBOBOXINFO)) return FALSE;
   info->rcItem = s->ItemRect();
   info->rcButton = s->ButtonRect();
   info->stateButton = s->dropped ? DWORD(STATE_SYSTEM_PRESSED) : 0u;

@@ -53,7 +53,6 @@ void TCustomForm::AfterConstruction() {
   TWinControl::AfterConstruction();
   // The description's Visible is applied once the form is complete.
   ReadFormResource(this);
-  FCreated = true;
   DoCreate();
   if (FShowAfterCreate) {
     FShowAfterCreate = false;
@@ -62,8 +61,9 @@ void TCustomForm::AfterConstruction() {
 }
 
 void TCustomForm::BeforeDestruction() {
-  TWinControl::BeforeDestruction();
+  // OnDestroy still finds every component of the form, and the form not yet destroying.
   DoDestroy();
+  TWinControl::BeforeDestruction();
 }
 
 void TCustomForm::DoCreate() { Fire(OnCreate, this); }
@@ -282,7 +282,7 @@ void TCustomForm::Show() {
 }
 
 void TCustomForm::SetVisible(bool Value) {
-  if (ComponentState().Contains(csLoading) || !FCreated) {
+  if (ComponentState().Contains(csLoading)) {
     // Shown once the form is complete (after OnCreate).
     FShowAfterCreate = Value;
     return;
