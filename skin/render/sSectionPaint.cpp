@@ -29,20 +29,48 @@ bool Empty(win::RECT r) { return r.right <= r.left || r.bottom <= r.top; }
 // The pixel layer's key-colour copies take inclusive source rectangles.
 win::RECT Inclusive(win::RECT r) { return {r.left, r.top, r.right - 1, r.bottom - 1}; }
 
+// The parent mapping moved by (dx, dy); kept within a range where adding a bitmap coordinate
+// cannot overflow (far positions simply find no parent pixel).
 TCacheInfo Shifted(TCacheInfo ci, int dx, int dy) {
-  ci.X += dx;
-  ci.Y += dy;
+  constexpr int64_t kFar = int64_t(1) << 30;
+  ci.X = int32_t(std::clamp<int64_t>(int64_t(ci.X) + dx, -kFar, kFar));
+  ci.Y = int32_t(std::clamp<int64_t>(int64_t(ci.Y) + dy, -kFar, kFar));
   return ci;
 }
 
 bool ParentReady(const TCacheInfo& ci) { return ci.Ready && ci.Bmp; }
+
+// Coordinates no bitmap comes near; rectangles and points beyond them paint nothing, so sums of
+// a coordinate and a slice width or a tile size cannot overflow.
+constexpr int32_t kCoordLimit = 1 << 24;
+bool Sane(int32_t v) { return v >= -kCoordLimit && v <= kCoordLimit; }
+bool SaneRect(win::RECT r) { return Sane(r.left) && Sane(r.top) && Sane(r.right) && Sane(r.bottom); }
+
+// Calls fn(x, y, w, h) for every tile of tw x th laid over area from its top-left corner, the
+// last column (and, with partialRows, the last row) cut to what fits. Only tiles that meet
+// visible are visited, so a huge area costs no more than the part a bitmap can show.
+template <class Fn>
+void ForEachTile(win::RECT area, int tw, int th, win::RECT visible, bool partialRows, Fn&& fn) {
+  if (tw <= 0 || th <= 0) return;
+  visible = Intersection(area, visible);
+  if (Empty(visible)) return;
+  const int64_t firstRow = int64_t(visible.top - area.top) / th;
+  const int64_t firstColumn = int64_t(visible.left - area.left) / tw;
+  for (int64_t y = area.top + firstRow * th; y < visible.bottom; y += th) {
+    const int h = int(std::min<int64_t>(th, area.bottom - y));
+    if (h < th && !partialRows) break;
+    for (int64_t x = area.left + firstColumn * tw; x < visible.right; x += tw)
+      fn(int(x), int(y), int(std::min<int64_t>(tw, area.right - x)), h);
+  }
+}
 
 // Block copies from one bitmap into another through device contexts; the destination is limited
 // to one rectangle, so no tile spills out of the area being painted.
 class TacBlitter {
  public:
   TacBlitter(win::Bitmap* dst, win::RECT area, const win::Bitmap* src)
-      : FDst(dst, Intersection(area, BoundsOf(dst))),
+      : FVisible(Intersection(area, BoundsOf(dst))),
+        FDst(dst, FVisible),
         // The source context is only read from.
         FSrc(const_cast<win::Bitmap*>(src), BoundsOf(src)) {
     win::SetStretchBltMode(FDst.Handle(), win::COLORONCOLOR);
@@ -59,12 +87,8 @@ class TacBlitter {
   // Tiles the top-left tw x th of the source at (sx, sy) over area, cutting the last column
   // (and, with partialRows, the last row) to what fits.
   void Tile(win::RECT area, int sx, int sy, int tw, int th, bool partialRows = true) const {
-    if (tw <= 0 || th <= 0 || Empty(area)) return;
-    for (int y = area.top; y < area.bottom; y += th) {
-      const int h = std::min(th, area.bottom - y);
-      if (h < th && !partialRows) break;
-      for (int x = area.left; x < area.right; x += tw) Copy(x, y, std::min(tw, area.right - x), h, sx, sy);
-    }
+    ForEachTile(area, tw, th, FVisible, partialRows,
+                [&](int x, int y, int w, int h) { Copy(x, y, w, h, sx, sy); });
   }
   void TileOrStretch(bool stretch, win::RECT area, win::RECT tile) const {
     if (stretch)
@@ -74,6 +98,7 @@ class TacBlitter {
   }
 
  private:
+  win::RECT FVisible;
   TacBitmapDC FDst;
   TacBitmapDC FSrc;
 };
@@ -120,6 +145,7 @@ void Fill(win::Bitmap* bitmap, win::RECT r, TColor colour) { FillRect32(bitmap, 
 // the parent is the bitmap itself, whose pixels already are the parent's.
 void CopyParent(win::Bitmap* bitmap, win::RECT r, const TCacheInfo& ci, win::POINT offset) {
   if (ci.Bmp == bitmap || !Is32(ci.Bmp)) return;
+  if (!Sane(ci.X) || !Sane(ci.Y) || !Sane(offset.x) || !Sane(offset.y)) return;
   TacBlitter(bitmap, r, ci.Bmp).Copy(r.left, r.top, r.Width(), r.Height(), ci.X + offset.x,
                                      ci.Y + offset.y);
 }
@@ -223,7 +249,7 @@ void ComposeBackground(const TacSkinContent& skin, win::Bitmap* bitmap, win::REC
 // outside its bitmap or outside clip are not drawn, and the rest keeps its place.
 void DrawImageFrame(win::Bitmap* bitmap, win::POINT point, int state, const TCacheInfo& ci,
                     const TacSkinContent& skin, int image, int mode, win::RECT clip) {
-  if (!skin.IsValidImgIndex(image)) return;
+  if (!skin.IsValidImgIndex(image) || !Sane(point.x) || !Sane(point.y)) return;
   const TsMaskData& m = skin.ma[size_t(image)];
   const win::Bitmap* source = ImageSource(skin, m);
   if (!Is32(source) || m.ImageCount <= 0) return;
@@ -372,6 +398,7 @@ void PaintSectionToDC(int SkinIndex, StringView SectionName, const TCacheInfo& C
                       const TacSkinContent* Skin, win::HDC DC, win::POINT Offset, win::RECT R,
                       int State, bool FillBorderCorners) {
   if (!DC || Empty(R) || !Skin || !Skin->IsValidSkinIndex(SkinIndex)) return;
+  if (!SaneRect(R) || R.Width() > win::kMaxBitmapSide || R.Height() > win::kMaxBitmapSide) return;
   auto picture = MakeBitmap32(R.Width(), R.Height());
   PaintSection(SkinIndex, SectionName, CacheInfo, -1, -1, Skin, picture.get(), Offset,
                {0, 0, R.Width(), R.Height()}, State, FillBorderCorners);
@@ -408,7 +435,9 @@ void PaintBorderMask(win::Bitmap* Bitmap, win::RECT R, bool FillCorners, int Sta
                      const TacSkinContent& Skin, int Image, const TCacheInfo& CacheInfo) {
   if (!Is32(Bitmap) || !Skin.IsValidImgIndex(Image)) return;
   const TsMaskData& m = Skin.ma[size_t(Image)];
-  if ((State == 0 && (m.DrawMode & bmNotInNormal)) || R.Width() < 2 || R.Height() < 2) return;
+  if (!SaneRect(R) || (State == 0 && (m.DrawMode & bmNotInNormal)) || R.Width() < 2 ||
+      R.Height() < 2)
+    return;
   const win::Bitmap* source = ImageSource(Skin, m);
   if (!Is32(source) || m.ImageCount <= 0) return;
   // Geometry comes from the picture's rectangle as far as it lies inside its bitmap.
@@ -479,14 +508,11 @@ void PaintBorderMask(win::Bitmap* Bitmap, win::RECT R, bool FillCorners, int Sta
   // Masked pictures are blended piece by piece and always tiled. Edges and the centre take no
   // parent background: their key pixels stay as painted underneath.
   auto blendTiled = [&](const Piece& p, bool useParent, const TCacheInfo& ci) {
-    const int tw = p.src.Width(), th = p.src.Height();
-    if (tw <= 0 || th <= 0) return;
-    for (int y = p.dst.top; y < p.dst.bottom; y += th)
-      for (int x = p.dst.left; x < p.dst.right; x += tw) {
-        const int w = std::min(tw, p.dst.right - x), h = std::min(th, p.dst.bottom - y);
-        CopyMaskedRect(win::Bounds(x, y, w, h), win::Bounds(p.src.left, p.src.top, w, h), Bitmap,
-                       pic, useParent, ci, source);
-      }
+    ForEachTile(p.dst, p.src.Width(), p.src.Height(), Intersection(R, BoundsOf(Bitmap)), true,
+                [&](int x, int y, int w, int h) {
+                  CopyMaskedRect(win::Bounds(x, y, w, h), win::Bounds(p.src.left, p.src.top, w, h),
+                                 Bitmap, pic, useParent, ci, source);
+                });
   };
   for (const Piece& p : corners) blendTiled(p, FillCorners, CacheInfo);
   for (const Piece& p : edges) blendTiled(p, false, TCacheInfo{});
@@ -500,7 +526,7 @@ void DrawSkinImage(win::Bitmap* Bitmap, win::POINT Point, int State, const TCach
 
 void PaintTexture(win::Bitmap* Bitmap, win::RECT& R, const win::Bitmap* Source, win::RECT Tile,
                   int Layout) {
-  if (!Is32(Bitmap) || !Is32(Source) || Empty(R)) return;
+  if (!Is32(Bitmap) || !Is32(Source) || Empty(R) || !SaneRect(R)) return;
   Tile = ClipToSource(Tile, Source);
   const int w = Tile.Width(), h = Tile.Height();
   if (w <= 0 || h <= 0) return;  // R stays uncovered
@@ -574,7 +600,7 @@ void PaintSkinTexture(win::Bitmap* Bitmap, win::RECT& R, const TacSkinContent& S
 
 void PaintMaskedTexture(win::Bitmap* Bitmap, win::RECT R, const TCacheInfo& CacheInfo,
                         int Layout, const TacSkinContent& Skin, int Image) {
-  if (!Is32(Bitmap) || !Skin.IsValidImgIndex(Image) || Empty(R)) return;
+  if (!Is32(Bitmap) || !Skin.IsValidImgIndex(Image) || Empty(R) || !SaneRect(R)) return;
   if (Layout != tlTile && Layout != tlTileWholeRows) return;
   const TsMaskData& m = Skin.ma[size_t(Image)];
   const win::Bitmap* source = ImageSource(Skin, m);
@@ -586,27 +612,21 @@ void PaintMaskedTexture(win::Bitmap* Bitmap, win::RECT R, const TCacheInfo& Cach
   const int tw = MaskFrameWidth(geometry);
   const int th = pic.Height() / 2;
   if (tw <= 0 || th <= 0) return;
-  const bool lastColumn = Layout == tlTile;
-  int yEnd = R.top, xEnd = R.left;
-  for (int y = R.top; y + th <= R.bottom; y += th) {
-    int x = R.left;
-    for (; x < R.right; x += tw) {
-      const int w = std::min(tw, R.right - x);
-      if (w < tw && !lastColumn) break;
-      CopyMaskedRect(win::Bounds(x, y, w, th), win::Bounds(pic.left, pic.top, w, th), Bitmap,
-                     pic, true, CacheInfo, source);
-    }
-    xEnd = x;
-    yEnd = y + th;
-  }
-  if (lastColumn) return;
-  if (yEnd == R.top) xEnd = R.left + (R.Width() / tw) * tw;
+  // Whole rows of tiles; layout 10 also stops before the last, partial column.
+  const int yEnd = R.top + (R.Height() / th) * th;
+  const int xEnd = Layout == tlTile ? R.right : R.left + (R.Width() / tw) * tw;
+  ForEachTile(win::Rect(R.left, R.top, xEnd, yEnd), tw, th, BoundsOf(Bitmap), true,
+              [&](int x, int y, int w, int h) {
+                CopyMaskedRect(win::Bounds(x, y, w, h), win::Bounds(pic.left, pic.top, w, h),
+                               Bitmap, pic, true, CacheInfo, source);
+              });
+  if (Layout == tlTile) return;
   // The strips the whole tiles leave take the parent's pixels, or its colour.
   for (const win::RECT strip : {win::Rect(R.left, yEnd, R.right, R.bottom),
                                 win::Rect(xEnd, R.top, R.right, R.bottom)}) {
     if (Empty(strip)) continue;
     if (ParentReady(CacheInfo)) {
-      if (CacheInfo.Bmp != Bitmap && Is32(CacheInfo.Bmp))
+      if (CacheInfo.Bmp != Bitmap && Is32(CacheInfo.Bmp) && Sane(CacheInfo.X) && Sane(CacheInfo.Y))
         TacBlitter(Bitmap, strip, CacheInfo.Bmp)
             .Copy(strip.left, strip.top, strip.Width(), strip.Height(),
                   strip.left + CacheInfo.X, strip.top + CacheInfo.Y);
@@ -619,7 +639,7 @@ void PaintMaskedTexture(win::Bitmap* Bitmap, win::RECT R, const TCacheInfo& Cach
 void PaintNineSlice(win::Bitmap* Dst, const win::Bitmap* Src, win::RECT DstRect, bool FillCentre,
                     int CentreMode, win::RECT EdgeModes, win::RECT EdgeLimits,
                     win::RECT BorderWidths, win::RECT SrcRect) {
-  if (!Is32(Dst) || !Is32(Src) || Empty(DstRect)) return;
+  if (!Is32(Dst) || !Is32(Src) || Empty(DstRect) || !SaneRect(DstRect)) return;
   SrcRect = ClipToSource(SrcRect, Src);
   if (Empty(SrcRect)) return;
   const int bl = std::max(0, BorderWidths.left), bt = std::max(0, BorderWidths.top);

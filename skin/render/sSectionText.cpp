@@ -1,5 +1,6 @@
 #include "skin/render/sSectionText.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "skin/render/sGraphUtils.h"
@@ -67,9 +68,15 @@ void DrawSectionTextAlpha(win::Bitmap* Bitmap, win::HFONT Font, TColor FontColou
                           StringView Text, bool Enabled, const TacSkinContent* Skin, bool Hot,
                           int SkinIndex, win::UINT Format, win::RECT R) {
   if (Text.empty() || !Bitmap || Bitmap->Format() != win::PixelFormat::Bgra32) return;
-  const int w = R.right - R.left, h = R.bottom - R.top;
-  if (w <= 0 || h <= 0) return;
-  // The text's coverage: black on white in a picture of the rectangle's size.
+  if (R.right <= R.left || R.bottom <= R.top) return;
+  // The text's coverage, black on white, only where it can reach the bitmap (outlines reach one
+  // pixel further): a rectangle far larger than the bitmap costs no more than the bitmap.
+  win::RECT area;
+  const win::RECT reach{-1, -1, Bitmap->Width() + 1, Bitmap->Height() + 1};
+  if (!win::IntersectRect(&area, &R, &reach)) return;
+  area.right = std::min(area.right, area.left + win::kMaxBitmapSide);
+  area.bottom = std::min(area.bottom, area.top + win::kMaxBitmapSide);
+  const int w = area.right - area.left, h = area.bottom - area.top;
   auto coverage = MakeBitmap32(w, h);
   FillRect32(coverage.get(), {0, 0, w, h}, clWhite);
   {
@@ -77,7 +84,8 @@ void DrawSectionTextAlpha(win::Bitmap* Bitmap, win::HFONT Font, TColor FontColou
     win::SelectObject(dc.Handle(), Font);
     win::SetBkMode(dc.Handle(), win::TRANSPARENT);
     win::SetTextColor(dc.Handle(), 0);
-    win::RECT r{0, 0, w, h};
+    win::RECT r{int32_t(int64_t(R.left) - area.left), int32_t(int64_t(R.top) - area.top),
+                int32_t(int64_t(R.right) - area.left), int32_t(int64_t(R.bottom) - area.top)};
     win::DrawTextW(dc.Handle(), Text.data(), int(Text.size()), &r, Format);
   }
   std::vector<TacTextPass> passes{{FontColour, 0, 0}};
@@ -89,14 +97,14 @@ void DrawSectionTextAlpha(win::Bitmap* Bitmap, win::HFONT Font, TColor FontColou
     const uint32_t k = ResolvedPixel(p.Colour);
     const int kc[3] = {int(k & 0xFF), int((k >> 8) & 0xFF), int((k >> 16) & 0xFF)};
     for (int y = 0; y < h; ++y) {
-      const int dy = R.top + y + p.Dy;
+      const int dy = area.top + y + p.Dy;
       if (dy < 0 || dy >= Bitmap->Height()) continue;
       const win::Bgra* src = coverage->Row32(y);
       win::Bgra* dst = Bitmap->Row32(dy);
       for (int x = 0; x < w; ++x) {
         const win::Bgra c = src[x];
         if (c.r == 255 && c.g == 255 && c.b == 255) continue;
-        const int dx = R.left + x + p.Dx;
+        const int dx = area.left + x + p.Dx;
         if (dx < 0 || dx >= Bitmap->Width()) continue;
         const int m = (c.r + c.g + c.b) / 3;
         win::Bgra& d = dst[dx];
@@ -129,22 +137,29 @@ String TruncateText(win::HDC Canvas, StringView Text, int MaxWidth) {
 }
 
 void DrawFocusDots(win::HDC Canvas, win::RECT R, TColor Colour1, TColor Colour2) {
-  const int w = R.right - R.left, h = R.bottom - R.top;
-  if (!Canvas || w <= 0 || h <= 0) return;
+  if (!Canvas || R.right <= R.left || R.bottom <= R.top) return;
+  // Only the dots inside both the rectangle and the canvas's clip are set, so the loops stay as
+  // short as the visible part.
+  win::RECT clip, visible;
+  if (win::GetClipBox(Canvas, &clip) == 0 || !win::IntersectRect(&visible, &R, &clip)) return;
   const win::COLORREF c1 = ColorToRGB(Colour1), c2 = ColorToRGB(Colour2);
-  auto dot = [&](int x, int y, win::COLORREF c) {
-    if (x >= R.left && x < R.right && y >= R.top && y < R.bottom) win::SetPixelV(Canvas, x, y, c);
+  auto dot = [&](int64_t x, int64_t y, win::COLORREF c) {
+    if (x >= visible.left && x < visible.right && y >= visible.top && y < visible.bottom)
+      win::SetPixelV(Canvas, int(x), int(y), c);
   };
-  for (int i = 0; i <= w / 3; ++i) {
-    const int x = R.left + 3 * i;
-    for (int y : {R.top, R.bottom - 1}) {
+  // Dots fall every third pixel from the left (top) edge; the pixel before each gets Colour1.
+  auto firstStep = [](int64_t from, int64_t origin) { return std::max<int64_t>(0, (from - origin) / 3); };
+  const int64_t w = int64_t(R.right) - R.left, h = int64_t(R.bottom) - R.top;
+  for (int64_t i = firstStep(visible.left, R.left); i <= w / 3 && R.left + 3 * i - 1 < visible.right; ++i) {
+    const int64_t x = R.left + 3 * i;
+    for (int64_t y : {int64_t(R.top), int64_t(R.bottom) - 1}) {
       dot(x, y, c2);
       dot(x - 1, y, c1);
     }
   }
-  for (int i = 0; i <= h / 3; ++i) {
-    const int y = R.top + 3 * i;
-    for (int x : {R.left, R.right - 1}) {
+  for (int64_t i = firstStep(visible.top, R.top); i <= h / 3 && R.top + 3 * i - 1 < visible.bottom; ++i) {
+    const int64_t y = R.top + 3 * i;
+    for (int64_t x : {int64_t(R.left), int64_t(R.right) - 1}) {
       dot(x, y, c2);
       dot(x, y - 1, c1);
     }

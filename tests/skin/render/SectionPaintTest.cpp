@@ -483,6 +483,50 @@ TEST(PaintSection, MalformedPicturesStayInsideTheirBitmaps) {
     }
 }
 
+TEST(PaintSection, HugeRectanglesCostOnlyWhatTheBitmapShows) {
+  // Areas far larger than the bitmap are tiled only where it can show them, in the same phase
+  // as from their own corner; coordinates near the ends of the range paint nothing.
+  TestSkin skin;
+  skin.Section(u"EDIT", clWhite);
+  const int border = skin.Image(u"EDIT", u"BORDERSMASK", {20, 0, 29, 9}, 1, 0, bmDrawCentre, 3, 3, 3, 3);
+  const int masked = skin.Image(u"EDIT", u"PATTERN", {40, 0, 43, 4}, 1, 1, 0);
+  const RECT huge{-1000000, -1000001, 1000000, 1000000};
+  Bitmap dst = Filled(16, 16, kMarker);
+  RECT r = huge;
+  PaintTexture(&dst, r, &skin.Master(), {10, 10, 13, 12}, 0);
+  EXPECT_EQ(Get(dst, 0, 0), Distinct(10 + 1000000 % 3, 10 + 1000001 % 2));
+  EXPECT_EQ(Get(dst, 15, 15), Distinct(10 + 1000015 % 3, 10 + 1000016 % 2));
+  PaintBorderMask(&dst, huge, true, 0, skin.s, border, {});
+  EXPECT_EQ(Get(dst, 5, 5), Distinct(20 + 3 + (1000005 - 3) % 3, 3 + (1000006 - 3) % 3));
+  PaintNineSlice(&dst, &skin.Master(), huge, true, 0, {0, 0, 0, 0}, {3, 3, 3, 3}, {3, 3, 3, 3}, {20, 0, 29, 9});
+  EXPECT_EQ(Get(dst, 5, 5), Distinct(20 + 3 + (1000005 - 3) % 3, 3 + (1000006 - 3) % 3));
+  PaintMaskedTexture(&dst, huge, {}, 0, skin.s, masked);
+  const RECT extreme{INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX};
+  Bitmap untouched = Filled(16, 16, kMarker);
+  for (int layout : {0, 1, 10}) {
+    RECT e = extreme;
+    PaintTexture(&untouched, e, &skin.Master(), {10, 10, 13, 12}, layout);
+    PaintMaskedTexture(&untouched, extreme, {}, layout, skin.s, masked);
+  }
+  PaintBorderMask(&untouched, extreme, true, 0, skin.s, border, {});
+  PaintNineSlice(&untouched, &skin.Master(), extreme, true, 0, {0, 0, 0, 0}, {3, 3, 3, 3}, {3, 3, 3, 3}, {20, 0, 29, 9});
+  DrawSkinImage(&untouched, {INT32_MAX, INT32_MIN}, 0, {}, skin.s, border, 1);
+  const TacBitmapDC dc(&untouched, {0, 0, 16, 16});
+  PaintSectionToDC(0, u"EDIT", {}, &skin.s, dc.Handle(), {0, 0}, extreme, 0, true);
+  EXPECT_TRUE(SamePixels(untouched, Filled(16, 16, kMarker)));
+  // Parent offsets at the ends of the range find no parent pixels: the half-transparent white
+  // is mixed with what the rectangle held.
+  skin.s.gd[0].Transparency = 50;
+  uint32_t mixed = 0;
+  for (int c = 0; c < 4; ++c) mixed |= uint32_t((Ch(kMarker, c) * 127 + 255 * 128 + 127) >> 8) << (8 * c);
+  for (const win::POINT offset : {win::POINT{INT32_MAX, INT32_MAX}, win::POINT{INT32_MIN, 0}}) {
+    Bitmap b = Filled(16, 16, kMarker);
+    PaintSection(0, u"EDIT", MakeCacheInfo(&dst, INT32_MAX, INT32_MIN), -1, -1, &skin.s, &b, offset,
+                 {0, 0, 16, 16}, 0, false);
+    EXPECT_EQ(Get(b, 8, 8), mixed);
+  }
+}
+
 // ---------------------------------------------------------------------------------------------
 // Element, by-name and device-context forms
 

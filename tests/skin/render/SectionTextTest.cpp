@@ -119,6 +119,14 @@ TEST(DrawSectionTextAlpha, MixesEveryCoveredPixelTowardsTheTextColour) {
   Bitmap plain = Filled(70, 30, d0);
   DrawSectionTextAlpha(&plain, font.handle, clLime, u"Wave", true, &skin, false, 5, win::DT_SINGLELINE, r);
   EXPECT_GT(CountPixels(plain, Px(clLime)), 5);
+  // A text rectangle far larger than the bitmap is measured only where the bitmap is.
+  Bitmap small = Filled(30, 24, d0);
+  DrawSectionTextAlpha(&small, font.handle, clLime, u"W", true, &skin, false, 0,
+                       win::DT_SINGLELINE, {-2000000000, -2000000000, 2000000000, 2000000000});
+  EXPECT_TRUE(SamePixels(small, Filled(30, 24, d0)));
+  DrawSectionTextAlpha(&small, font.handle, clLime, u"H", true, &skin, false, 0, win::DT_SINGLELINE,
+                       {0, 0, 30, 24});
+  EXPECT_GT(CountPixels(small, Px(kText)), 5);
 }
 
 TEST(TruncateText, KeepsTheLongestBeginningThatFitsWithTheEllipsis) {
@@ -175,6 +183,15 @@ TEST(DrawFocusDots, EveryThirdPixelOfEachSideInsideTheRectangle) {
       }
       EXPECT_EQ(Get(b, x, y), want) << x << "," << y;
     }
+  // A rectangle far beyond the canvas sets only the dots it shows, in its own phase.
+  Bitmap far = Filled(12, 9, kMarker);
+  const TacBitmapDC farDC(&far, {0, 0, 12, 9});
+  DrawFocusDots(farDC.Handle(), {-3000001, 0, 3000000, 2000000000}, clRed, clBlue);
+  for (int x = 0; x < 12; ++x) {
+    const int i = (x + 3000001) % 3;
+    EXPECT_EQ(Get(far, x, 0), i == 0 ? Px(clBlue) : i == 2 ? Px(clRed) : kMarker) << x;
+  }
+  DrawFocusDots(farDC.Handle(), {INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX}, clRed, clBlue);
 }
 
 }  // namespace
