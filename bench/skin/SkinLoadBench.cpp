@@ -109,15 +109,15 @@ BENCHMARK(BM_LoadSkin)->Unit(benchmark::kMillisecond);
 // built-in skins, loading the archive, and tinting the pictures and colours by hue 30 and
 // saturation 20.
 void BM_LoadBuiltinSkin(benchmark::State& state) {
-  TsSkinManager manager;
-  AddBuiltinSkins(manager.InternalSkins());
-  manager.SetHueOffset(30);
-  manager.SetSaturation(20);
+  TComponentPtr<TsSkinManager> manager(NewComponent<TsSkinManager>(nullptr));
+  AddBuiltinSkins(*manager->InternalSkins());
+  manager->SetHueOffset(30);
+  manager->SetSaturation(20);
   for (auto _ : state) {
-    manager.SetSkinName(kBuiltinSkinName);
-    benchmark::DoNotOptimize(manager.MasterBitmap.get());
+    manager->SetSkinName(kBuiltinSkinName);
+    benchmark::DoNotOptimize(manager->MasterBitmap.get());
   }
-  state.counters["archive_bytes"] = double(manager.InternalSkins().Items(0).PackedData.size());
+  state.counters["archive_bytes"] = double(manager->InternalSkins()->Items(0).PackedData.size());
 }
 BENCHMARK(BM_LoadBuiltinSkin)->Unit(benchmark::kMillisecond);
 

@@ -6,33 +6,46 @@
 #include "platform/base/Clock.h"
 #include "skin/data/acSkinPaths.h"
 
-void TsStoredSkin::Assign(const TsStoredSkin* Source) {
-  if (!Source || Source == this) return;
-  Name = Source->Name;
-  MasterBitmap = Source->MasterBitmap;
-  Shadow1Color = Source->Shadow1Color;
-  Shadow1Offset = Source->Shadow1Offset;
-  Shadow1Blur = Source->Shadow1Blur;
-  Shadow1Transparency = Source->Shadow1Transparency;
-  BorderColor = Source->BorderColor;
-  Version = Source->Version;
-  Author = Source->Author;
-  Description = Source->Description;
-  PackedData = Source->PackedData;
+TsStoredSkin::TsStoredSkin(TsStoredSkins* collection) : TCollectionItem(collection) {}
+
+TsStoredSkins* TsStoredSkin::Collection() const {
+  return static_cast<TsStoredSkins*>(TCollectionItem::Collection());
 }
 
-TsStoredSkin& TsStoredSkins::Add() {
-  FItems.push_back(std::make_unique<TsStoredSkin>(this));
-  return *FItems.back();
+void TsStoredSkin::Assign(TPersistent* Source) {
+  if (!Source || Source == this) return;
+  auto* skin = dynamic_cast<TsStoredSkin*>(Source);
+  if (!skin) {
+    TCollectionItem::Assign(Source);
+    return;
+  }
+  Name = skin->Name;
+  MasterBitmap = skin->MasterBitmap;
+  Shadow1Color = skin->Shadow1Color;
+  Shadow1Offset = skin->Shadow1Offset;
+  Shadow1Blur = skin->Shadow1Blur;
+  Shadow1Transparency = skin->Shadow1Transparency;
+  BorderColor = skin->BorderColor;
+  Version = skin->Version;
+  Author = skin->Author;
+  Description = skin->Description;
+  PackedData = skin->PackedData;
 }
+
+TsStoredSkins::TsStoredSkins(TPersistent* owner)
+    : TCollection(owner, [](TCollection* c) {
+        return std::make_unique<TsStoredSkin>(static_cast<TsStoredSkins*>(c));
+      }) {}
+
+TsStoredSkin& TsStoredSkins::Add() { return *static_cast<TsStoredSkin*>(TCollection::Add()); }
 
 void TsStoredSkins::Delete(int index) {
-  if (index >= 0 && index < Count()) FItems.erase(FItems.begin() + index);
+  if (index >= 0 && index < Count()) TCollection::Delete(index);
 }
 
 int TsStoredSkins::IndexOf(StringView SkinName) const {
-  for (size_t i = 0; i < FItems.size(); ++i) {
-    if (FItems[i]->Name == SkinName) return static_cast<int>(i);
+  for (int i = 0; i < Count(); ++i) {
+    if (Items(i).Name == SkinName) return i;
   }
   return -1;
 }

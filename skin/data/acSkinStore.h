@@ -9,17 +9,21 @@
 #include "platform/base/Colors.h"
 #include "platform/base/Files.h"
 #include "platform/graphics/Bitmap.h"
+#include "platform/framework/Classes.h"
 
-class TsSkinManager;
 class TsStoredSkins;
 
-class TsStoredSkin {
+// One built-in skin: an item of the manager's InternalSkins collection, so a form description
+// can list the skins with their archive bytes.
+class TsStoredSkin : public TCollectionItem {
  public:
-  explicit TsStoredSkin(TsStoredSkins* collection = nullptr) : FCollection(collection) {}
+  explicit TsStoredSkin(TsStoredSkins* collection = nullptr);
+  String ClassName() const override { return u"TsStoredSkin"; }
 
-  // Copies the archive bytes and every property; with no source nothing is copied.
-  void Assign(const TsStoredSkin* Source);
-  TsStoredSkins* Collection() const { return FCollection; }
+  // Copies the archive bytes and every property of another stored skin; with no source
+  // nothing is copied.
+  void Assign(TPersistent* Source) override;
+  TsStoredSkins* Collection() const;
 
   String Name;
   win::Bitmap MasterBitmap;  // kept for the designer; loading does not use it
@@ -33,32 +37,25 @@ class TsStoredSkin {
   String Author;
   String Description;
   Bytes PackedData;  // the archive bytes ("Data")
-
- private:
-  TsStoredSkins* FCollection;
 };
 
-class TsStoredSkins {
+class TsStoredSkins : public TCollection {
  public:
-  explicit TsStoredSkins(TsSkinManager* owner = nullptr) : FOwner(owner) {}
-  TsStoredSkins(const TsStoredSkins&) = delete;
-  TsStoredSkins& operator=(const TsStoredSkins&) = delete;
+  // The owner is the skin manager holding the collection.
+  explicit TsStoredSkins(TPersistent* owner = nullptr);
+  String ClassName() const override { return u"TsStoredSkins"; }
 
   TsStoredSkin& Add();
-  int Count() const { return static_cast<int>(FItems.size()); }
-  TsStoredSkin& Items(int index) { return *FItems.at(size_t(index)); }
-  const TsStoredSkin& Items(int index) const { return *FItems.at(size_t(index)); }
+  TsStoredSkin& Items(int index) { return *static_cast<TsStoredSkin*>(TCollection::Items(index)); }
+  const TsStoredSkin& Items(int index) const {
+    return *static_cast<const TsStoredSkin*>(TCollection::Items(index));
+  }
   void Delete(int index);  // an index outside the collection is ignored
-  void Clear() { FItems.clear(); }
   // The first skin whose Name equals SkinName exactly; -1 when none.
   int IndexOf(StringView SkinName) const;
   // Assigning a whole collection copies nothing (the built-in skins belong to their manager).
   void Assign(const TsStoredSkins&) {}
-  TsSkinManager* Owner() const { return FOwner; }
-
- private:
-  TsSkinManager* FOwner;
-  std::vector<std::unique_ptr<TsStoredSkin>> FItems;
+  void Assign(TPersistent*) override {}
 };
 
 using TShowErrorBox = std::function<void(StringView message)>;

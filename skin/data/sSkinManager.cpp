@@ -1,9 +1,13 @@
 #include "skin/data/sSkinManager.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
 #include "platform/base/Errors.h"
+#include "platform/framework/Forms.h"
+#include "platform/framework/FormReader.h"
+#include "platform/framework/Graphics.h"
 #include "platform/framework/IniFiles.h"
 #include "platform/graphics/ImageCodecs.h"
 #include "platform/windows/Metrics.h"
@@ -24,9 +28,9 @@ namespace {
 
 TsSkinManager* gDefaultManager = nullptr;
 
-TShowErrorBox& ErrorBox() {
-  static TShowErrorBox box;
-  return box;
+std::vector<TCustomForm*>& Registry() {
+  static std::vector<TCustomForm*> forms;
+  return forms;
 }
 
 // Restores a flag on every way out of a scope, also when a load raises.
@@ -164,14 +168,9 @@ TacSkinManagerLinks& SkinManagerLinks() {
   return links;
 }
 
-void SetSkinErrorBox(TShowErrorBox box) { ErrorBox() = std::move(box); }
-
 void ShowSkinError(StringView message) {
-  if (ErrorBox()) {
-    ErrorBox()(message);
-  } else {
-    std::fprintf(stderr, "%s\n", StringToUtf8(message).c_str());
-  }
+  if (!Application) InitApplication();
+  Application->ShowException(Exception(String(message)));
 }
 
 TsSkinManager* DefaultManager() { return gDefaultManager; }
@@ -247,7 +246,10 @@ String ThirdPartyList::DefaultText(int kind) { return kind == tpButton ? u"TButt
 
 // --- The manager ---
 
-TsSkinManager::TsSkinManager() {
+TacMenuSupport::TacMenuSupport() : FExtraLineFont(std::make_unique<TFont>()) {}
+TacMenuSupport::~TacMenuSupport() = default;
+
+TsSkinManager::TsSkinManager(TComponent* AOwner) : TComponent(AOwner) {
   if (!gDefaultManager) gDefaultManager = this;
 }
 
@@ -267,8 +269,10 @@ void TsSkinManager::AfterConstruction() {
   if (FSkinDirectory.empty()) FSkinDirectory = u"c:\\Skins";
 }
 
+bool TsSkinManager::IsLoadingForm() const { return ComponentState().Contains(csLoading); }
+
 void TsSkinManager::Loaded() {
-  FLoading = false;
+  TComponent::Loaded();
   if (FSkinDirectory.empty()) FSkinDirectory = u"c:\\Skins";
   if (FMenuSupport.IcoLineSkin.empty()) FMenuSupport.IcoLineSkin = u"ICOLINE";
   LoadThirdPartyLists();
@@ -333,7 +337,7 @@ void TsSkinManager::SetActive(bool Value) {
   UpdateDialogSkinning();
 }
 
-void TsSkinManager::SetCommonSections(const std::vector<String>& Value) {
+void TsSkinManager::SetCommonSections(std::vector<String> Value) {
   FCommonSections.clear();
   for (const String& line : Value) {
     if (!line.empty() && line[0] == u';') {
@@ -375,9 +379,9 @@ void TsSkinManager::RetintAndRepaint() {
   if (!IsLoadingForm() && !NonAutoUpdate) RepaintForms(true);
 }
 
-void TsSkinManager::SetSkinDirectory(StringView Value) {
+void TsSkinManager::SetSkinDirectory(const String& Value) {
   if (Value == FSkinDirectory) return;
-  FSkinDirectory = String(Value);
+  FSkinDirectory = Value;
   SkinData.SkinPath = GetFullSkinDirectory();
 }
 
@@ -394,7 +398,7 @@ void TsSkinManager::SetSkinningRules(TacSkinningRules Value) {
 }
 
 void TsSkinManager::UpdateDialogSkinning() {
-  if (IsDefault()) StdDialogsNotSkinned = !((FSkinningRules & srStdDialogs) && FActive);
+  if (IsDefault()) StdDialogsNotSkinned = !(FSkinningRules.Contains(srStdDialogs) && FActive);
 }
 
 void TsSkinManager::SetActiveControl(win::HWND Value) {
@@ -419,11 +423,14 @@ bool TsSkinManager::ArchiveExists() const {
   return !FindSkinFile(dir + FSkinName + u".asz").empty();
 }
 
-void TsSkinManager::SetSkinName(StringView Value) {
+void TsSkinManager::SetSkinName(const String& Value) {
   const String oldName = FSkinName;
-  FSkinName = String(Value);
+  FSkinName = Value;
   if (FActive) {
-    if (OnBeforeChange) OnBeforeChange(this);
+    Fire(OnBeforeChange, this);
+    if (ExtendedBorders() && !NonAutoUpdate && FAnimEffects.SkinChanging.Active) {
+      PrepareSkinChangeAnimation();
+    }
     {
       TFlagGuard loading(SkinLoading, true);
       SkinData.Active = false;
@@ -439,7 +446,7 @@ void TsSkinManager::SetSkinName(StringView Value) {
         ApplySkinToWindows(true);
       }
     }
-    if (OnAfterChange) OnAfterChange(this);
+    Fire(OnAfterChange, this);
   }
   UpdateDialogSkinning();
 }
@@ -675,7 +682,7 @@ void TsSkinManager::ApplySkinToWindows(bool Repaint) {
   SkinManagerLinks().ResetMenuBorders();
   SkinData.Active = false;
   InitConstantIndexes();
-  BroadcastToForms(SM_ALPHACMD, MakeAlphaCmd(CMD_SKIN_NEW), reinterpret_cast<win::LPARAM>(this));
+  Broadcast(CMD_SKIN_NEW, reinterpret_cast<win::LPARAM>(this));
   SkinData.Active = true;
   if (IsDefault() && !GlobalHookInstalled) InstallHook();
   if (Repaint) RepaintForms(false);
@@ -686,7 +693,7 @@ void TsSkinManager::RemoveSkinFromWindows() {
   SkinManagerLinks().FreeAllGlows();
   UnInstallHook();
   SkinData.Active = false;
-  BroadcastToForms(SM_ALPHACMD, MakeAlphaCmd(CMD_SKIN_GONE), reinterpret_cast<win::LPARAM>(this));
+  Broadcast(CMD_SKIN_GONE, reinterpret_cast<win::LPARAM>(this));
   ClearMasks();
   ClearPatterns();
   gd.clear();
@@ -695,13 +702,13 @@ void TsSkinManager::RemoveSkinFromWindows() {
 }
 
 void TsSkinManager::RepaintForms(bool DoLockForms) {
-  BroadcastToForms(SM_ALPHACMD, MakeAlphaCmd(CMD_FADE_FINISH), 0);
+  Broadcast(CMD_FADE_FINISH, 0);
   const win::LPARAM self = reinterpret_cast<win::LPARAM>(this);
   if (IsLoadingForm()) {
-    BroadcastToForms(SM_ALPHACMD, MakeAlphaCmd(CMD_REPAINT_ALL), self);
+    Broadcast(CMD_REPAINT_ALL, self);
   } else {
     if (DoLockForms) FreezeForms();
-    BroadcastToForms(SM_ALPHACMD, MakeAlphaCmd(CMD_REPAINT_ALL), self);
+    Broadcast(CMD_REPAINT_ALL, self);
     UnfreezeForms(true);
   }
   for (win::HWND wnd : SkinManagerLinks().HookedDialogWindows()) {
@@ -715,7 +722,7 @@ void TsSkinManager::RepaintForms(bool DoLockForms) {
 
 void TsSkinManager::UpdateSkinSection(StringView SectionName) {
   UpdatedSectionName = UpperCaseAscii(SectionName);
-  BroadcastToForms(SM_ALPHACMD, MakeAlphaCmd(CMD_SECTION_CHANGED), 0);
+  Broadcast(CMD_SECTION_CHANGED, 0);
 }
 
 void TsSkinManager::InstallHook() {
@@ -729,8 +736,342 @@ void TsSkinManager::UnInstallHook() {
   GlobalHookInstalled = false;
 }
 
-// Reaching the forms needs the framework's form classes; until they are linked in the manager
-// has no windows to tell.
-void TsSkinManager::BroadcastToForms(win::UINT, win::WPARAM, win::LPARAM) {}
-void TsSkinManager::FreezeForms() {}
-void TsSkinManager::UnfreezeForms(bool) {}
+
+// --- Broadcasting ---
+
+namespace {
+
+// Watches one component during a delivery: a handler may free the form or control the walk is
+// standing on, and nothing of it may be touched afterwards.
+class TacLifeGuard : public TComponent {
+ public:
+  explicit TacLifeGuard(TComponent* watched) : TComponent(nullptr), FWatched(watched) {
+    if (FWatched) FreeNotification(FWatched);
+  }
+  ~TacLifeGuard() override {
+    if (FWatched) RemoveFreeNotification(FWatched);
+  }
+  bool Alive() const { return FWatched != nullptr; }
+
+ protected:
+  void Notification(TComponent* AComponent, TOperation Operation) override {
+    if (Operation == opRemove && AComponent == FWatched) FWatched = nullptr;
+  }
+
+ private:
+  TComponent* FWatched;
+};
+
+bool Contains(const std::vector<TComponent*>& list, const TComponent* item) {
+  return std::find(list.begin(), list.end(), item) != list.end();
+}
+
+// A control's window when it has one; SM_ALPHACMD goes there by SendMessage, so subclassing
+// adapters see it too. Without a window the control's own message path takes it.
+win::LRESULT Deliver(TWinControl* control, TMessage& message) {
+  if (control->HandleAllocated()) {
+    message.Result = win::SendMessageW(control->Handle(), message.Msg, message.WParam, message.LParam);
+  } else {
+    message.Result = control->Perform(message.Msg, message.WParam, message.LParam);
+  }
+  return message.Result;
+}
+
+bool IsSkinnedWindow(TWinControl* control) {
+  TMessage query{SM_ALPHACMD, MakeAlphaCmd(CMD_QUERY_IS_SKINNED), 0, 0};
+  return (Deliver(control, query) & 0xFF) != 0;
+}
+
+// The form's window, then its controls (unless the form went meanwhile).
+void DeliverToForm(TCustomForm* form, TMessage& message) {
+  TacLifeGuard guard(form);
+  TMessage copy = message;
+  Deliver(form, copy);
+  if (guard.Alive() && !form->ComponentState().Contains(csDestroying)) {
+    BroadcastToControls(form, message);
+  }
+}
+
+bool Walkable(const TComponent* c) {
+  return !c->ComponentState().Contains(csDestroying) && !c->ComponentState().Contains(csLoading);
+}
+
+}  // namespace
+
+void BroadcastToControls(TWinControl* Control, TMessage& Message) {
+  if (!Control) return;
+  TacLifeGuard parentGuard(Control);
+  std::vector<TComponent*> children;
+  for (int i = 0; i < Control->ControlCount(); ++i) children.push_back(Control->Controls(i));
+  for (TComponent* item : children) {
+    if (!parentGuard.Alive()) return;
+    // A child removed meanwhile (freed, or moved to another parent) is no longer ours to tell.
+    std::vector<TComponent*> now;
+    for (int i = 0; i < Control->ControlCount(); ++i) now.push_back(Control->Controls(i));
+    if (!Contains(now, item)) continue;
+    auto* child = static_cast<TControl*>(item);
+    if (child->ComponentState().Contains(csDestroying)) return;
+    TMessage copy = Message;
+    auto* windowed = dynamic_cast<TWinControl*>(child);
+    if (!windowed || !windowed->HandleAllocated()) {
+      child->Perform(copy.Msg, copy.WParam, copy.LParam);
+    } else if (IsSkinnedWindow(windowed)) {
+      win::SendMessageW(windowed->Handle(), copy.Msg, copy.WParam, copy.LParam);
+    } else {
+      BroadcastToControls(windowed, copy);
+    }
+  }
+}
+
+void TsSkinManager::Broadcast(win::WORD Command, win::LPARAM LParam) {
+  TMessage message{SM_ALPHACMD, MakeAlphaCmd(Command), LParam, 0};
+  BroadcastToForms(message);
+}
+
+void TsSkinManager::BroadcastToForms(TMessage& Message) {
+  // Forms without a skinning object of their own: their skinned controls still need telling.
+  // The walk goes from the last component to the first over a snapshot, skipping forms freed
+  // meanwhile, so neither a shrinking list nor a form going away mid-walk cuts it short.
+  if (Application) {
+    std::vector<TComponent*> components;
+    for (int i = 0; i < Application->ComponentCount(); ++i) components.push_back(Application->Components(i));
+    for (auto it = components.rbegin(); it != components.rend(); ++it) {
+      std::vector<TComponent*> now;
+      for (int i = 0; i < Application->ComponentCount(); ++i) now.push_back(Application->Components(i));
+      if (!Contains(now, *it)) continue;
+      auto* form = dynamic_cast<TCustomForm*>(*it);
+      if (!form || form->FormStyle() == fsMDIChild || !Walkable(form)) continue;
+      if (IsSkinnedWindow(form)) continue;  // told below, through the registry
+      DeliverToForm(form, Message);
+    }
+  }
+  const std::vector<TCustomForm*> skinned = Registry();
+  for (TCustomForm* form : skinned) {
+    if (std::find(Registry().begin(), Registry().end(), form) == Registry().end()) continue;
+    if (form->ComponentState().Contains(csDestroying)) continue;
+    DeliverToForm(form, Message);
+  }
+  for (win::HWND wnd : SkinManagerLinks().HookedDialogWindows()) {
+    if (win::IsWindowVisible(wnd)) win::SendMessageW(wnd, Message.Msg, Message.WParam, Message.LParam);
+  }
+}
+
+void RegisterSkinnedForm(TCustomForm* Form) {
+  if (Form) Registry().push_back(Form);
+}
+
+void UnregisterSkinnedForm(TCustomForm* Form) {
+  std::vector<TCustomForm*>& r = Registry();
+  r.erase(std::remove(r.begin(), r.end(), Form), r.end());
+}
+
+const std::vector<TCustomForm*>& SkinnedForms() { return Registry(); }
+
+// --- Freezing forms during a change ---
+
+namespace {
+
+bool ApplicationMinimized() {
+  if (!Application || !Application->MainForm()) return false;
+  TCustomForm* main = Application->MainForm();
+  return main->HandleAllocated() && win::IsIconic(main->Handle());
+}
+
+TacFormSkinLink* FormSkinLink(TCustomForm* form) {
+  if (!form->HandleAllocated()) return nullptr;
+  return reinterpret_cast<TacFormSkinLink*>(
+      win::SendMessageW(form->Handle(), SM_ALPHACMD, MakeAlphaCmd(CMD_QUERY_FORM_SKINNER), 0));
+}
+
+}  // namespace
+
+std::vector<std::pair<TCustomForm*, TacFormSkinLink*>> TsSkinManager::ChangingForms() const {
+  std::vector<std::pair<TCustomForm*, TacFormSkinLink*>> forms;
+  for (TCustomForm* form : Registry()) {
+    if (form->Parent() || form->FormStyle() == fsMDIChild || !form->HandleAllocated()) continue;
+    if (!win::IsWindowVisible(form->Handle()) || win::IsIconic(form->Handle())) continue;
+    TacFormSkinLink* link = FormSkinLink(form);
+    if (link && link->SkinManager() == this) forms.emplace_back(form, link);
+  }
+  return forms;
+}
+
+void TsSkinManager::PrepareSkinChangeAnimation() {
+  if (ApplicationMinimized() || IsLoadingForm() || ComponentState().Contains(csReading)) return;
+  if (IsDefault() && FAnimEffects.SkinChanging.Active) AnimationRunning = true;
+  for (auto& [form, link] : ChangingForms()) link->PrepareSkinChange();
+}
+
+void TsSkinManager::FreezeForms() {
+  if (ApplicationMinimized()) return;
+  if (IsDefault() && FAnimEffects.SkinChanging.Active) AnimationRunning = true;
+  for (auto& [form, link] : ChangingForms()) {
+    link->BeginFreeze();
+    win::SendMessageW(form->Handle(), win::WM_SETREDRAW, 0, 0);
+  }
+}
+
+void TsSkinManager::UnfreezeForms(bool Animate) {
+  if (ApplicationMinimized()) return;
+  if (IsDefault()) AnimationRunning = false;
+  const std::vector<std::pair<TCustomForm*, TacFormSkinLink*>> forms = ChangingForms();
+  for (auto& [form, link] : forms) win::SendMessageW(form->Handle(), win::WM_SETREDRAW, 1, 0);
+  for (auto& [form, link] : forms) {
+    if (!Animate) {
+      link->FinishSkinChange(false, 0, atFading);
+      win::SendMessageW(form->Handle(), win::WM_SETREDRAW, 1, 0);
+      continue;
+    }
+    const TacAnimOption& change = FAnimEffects.SkinChanging;
+    const bool fade = change.Active && link->DrawsFrame();
+    link->FinishSkinChange(true, fade ? change.Time : 0, fade ? change.Mode : atFading);
+    if (!link->DrawsFrame()) {
+      win::RedrawWindow(form->Handle(), nullptr, nullptr,
+                        win::RDW_INVALIDATE | win::RDW_ERASE | win::RDW_FRAME | win::RDW_ALLCHILDREN |
+                            win::RDW_UPDATENOW);
+    }
+  }
+}
+
+// --- Form descriptions ---
+
+void RegisterSkinManagerClasses() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  RegisterFrameworkClasses();
+
+  RegisterEnum<TacAnimType>({{u"atFading", atFading}, {u"atAero", atAero}});
+  RegisterEnum<TacBtnEvent>({{u"beMouseEnter", beMouseEnter},
+                             {u"beMouseLeave", beMouseLeave},
+                             {u"beMouseDown", beMouseDown},
+                             {u"beMouseUp", beMouseUp}});
+  RegisterEnum<TacSkinningRule>(
+      {{u"srStdForms", srStdForms}, {u"srStdDialogs", srStdDialogs}, {u"srThirdParty", srThirdParty}});
+
+  // The option objects.
+  RegisterProperty<TacSkinEffects>(u"AllowGlowing", [](TacSkinEffects* e, const TFormValue& v) {
+    e->AllowGlowing = ValueToBool(v);
+  });
+  RegisterProperty<TacAnimOption>(u"Active", [](TacAnimOption* o, const TFormValue& v) {
+    o->Active = ValueToBool(v);
+  });
+  RegisterProperty<TacAnimOption>(u"Time", [](TacAnimOption* o, const TFormValue& v) {
+    o->Time = ValueToInt(v);
+  });
+  RegisterProperty<TacAnimOption>(u"Mode", [](TacAnimOption* o, const TFormValue& v) {
+    o->Mode = ValueToEnum<TacAnimType>(v);
+  });
+  RegisterProperty<TacBlendOnMoving>(u"BlendValue", [](TacBlendOnMoving* o, const TFormValue& v) {
+    o->BlendValue = ValueToInt(v);
+  });
+  RegisterProperty<TacBtnEffects>(u"Events", [](TacBtnEffects* o, const TFormValue& v) {
+    o->Events = ValueToSet<TacBtnEvent>(v);
+  });
+  struct TAnimMember {
+    const char16_t* Name;
+    TPersistent* (*Get)(TacAnimEffects*);
+  };
+  static const TAnimMember animMembers[] = {
+      {u"Buttons", [](TacAnimEffects* a) -> TPersistent* { return &a->Buttons; }},
+      {u"DialogShow", [](TacAnimEffects* a) -> TPersistent* { return &a->DialogShow; }},
+      {u"FormShow", [](TacAnimEffects* a) -> TPersistent* { return &a->FormShow; }},
+      {u"FormHide", [](TacAnimEffects* a) -> TPersistent* { return &a->FormHide; }},
+      {u"DialogHide", [](TacAnimEffects* a) -> TPersistent* { return &a->DialogHide; }},
+      {u"Minimizing", [](TacAnimEffects* a) -> TPersistent* { return &a->Minimizing; }},
+      {u"PageChange", [](TacAnimEffects* a) -> TPersistent* { return &a->PageChange; }},
+      {u"SkinChanging", [](TacAnimEffects* a) -> TPersistent* { return &a->SkinChanging; }},
+      {u"BlendOnMoving", [](TacAnimEffects* a) -> TPersistent* { return &a->BlendOnMoving; }},
+  };
+  for (const TAnimMember& m : animMembers) RegisterObjectProperty<TacAnimEffects>(m.Name, m.Get);
+
+  RegisterProperty<TacMenuSupport>(u"IcoLineSkin", [](TacMenuSupport* m, const TFormValue& v) {
+    m->IcoLineSkin = ValueToString(v);
+  });
+  RegisterProperty<TacMenuSupport>(u"UseExtraLine", [](TacMenuSupport* m, const TFormValue& v) {
+    m->UseExtraLine = ValueToBool(v);
+  });
+  RegisterProperty<TacMenuSupport>(u"ExtraLineWidth", [](TacMenuSupport* m, const TFormValue& v) {
+    m->ExtraLineWidth = ValueToInt(v);
+  });
+  RegisterObjectProperty<TacMenuSupport>(
+      u"ExtraLineFont", [](TacMenuSupport* m) -> TPersistent* { return m->ExtraLineFont(); });
+
+  // A list is a text of one class name a line; a plain string is taken as written.
+  for (int kind = 0; kind < kThirdPartyKinds; ++kind) {
+    RegisterProperty<ThirdPartyList>(ThirdPartyList::PropertyName(kind),
+                                     [kind](ThirdPartyList* l, const TFormValue& v) {
+                                       const std::vector<String> lines = ValueToStrings(v);
+                                       String text;
+                                       for (size_t i = 0; i < lines.size(); ++i) {
+                                         if (i > 0) text += u"\r\n";
+                                         text += lines[i];
+                                       }
+                                       l->Lists[size_t(kind)] = text;
+                                     });
+  }
+
+  // The built-in skins.
+  RegisterProperty<TsStoredSkin>(u"Name", [](TsStoredSkin* s, const TFormValue& v) {
+    s->Name = ValueToString(v);
+  });
+  RegisterProperty<TsStoredSkin>(u"MasterBitmap", [](TsStoredSkin* s, const TFormValue& v) {
+    const std::span<const uint8_t> bytes = v.Bytes();
+    s->MasterBitmap = bytes.empty() ? win::Bitmap() : win::DecodeImage(bytes.data(), bytes.size());
+  });
+  RegisterProperty<TsStoredSkin>(u"Shadow1Color", [](TsStoredSkin* s, const TFormValue& v) {
+    s->Shadow1Color = ValueToColor(v);
+  });
+  RegisterProperty<TsStoredSkin>(u"Shadow1Offset", [](TsStoredSkin* s, const TFormValue& v) {
+    s->Shadow1Offset = ValueToInt(v);
+  });
+  RegisterProperty<TsStoredSkin>(u"Shadow1Blur", [](TsStoredSkin* s, const TFormValue& v) {
+    s->Shadow1Blur = ValueToInt(v);
+  });
+  RegisterProperty<TsStoredSkin>(u"Shadow1Transparency", [](TsStoredSkin* s, const TFormValue& v) {
+    s->Shadow1Transparency = ValueToInt(v);
+  });
+  RegisterProperty<TsStoredSkin>(u"BorderColor", [](TsStoredSkin* s, const TFormValue& v) {
+    s->BorderColor = ValueToColor(v);
+  });
+  RegisterProperty<TsStoredSkin>(u"Version", [](TsStoredSkin* s, const TFormValue& v) {
+    s->Version = ValueToReal(v);
+  });
+  RegisterProperty<TsStoredSkin>(u"Author", [](TsStoredSkin* s, const TFormValue& v) {
+    s->Author = ValueToString(v);
+  });
+  RegisterProperty<TsStoredSkin>(u"Description", [](TsStoredSkin* s, const TFormValue& v) {
+    s->Description = ValueToString(v);
+  });
+  RegisterProperty<TsStoredSkin>(u"Data", [](TsStoredSkin* s, const TFormValue& v) {
+    if (v.Kind != TFormValue::TKind::Binary) throw EReadError(u"Data holds binary skin data");
+    const std::span<const uint8_t> bytes = v.Bytes();
+    s->PackedData.assign(bytes.begin(), bytes.end());
+  });
+
+  // The manager, in the order its properties are stored.
+  RegisterClass<TsSkinManager>(u"TsSkinManager");
+  RegisterObjectProperty<TsSkinManager>(u"Effects", [](TsSkinManager* m) -> TPersistent* { return m->Effects(); });
+  RegisterProperty<TsSkinManager>(u"ExtendedBorders", &TsSkinManager::SetExtendedBorders);
+  RegisterProperty<TsSkinManager>(u"SkinnedPopups", &TsSkinManager::SetSkinnedPopups);
+  RegisterObjectProperty<TsSkinManager>(u"AnimEffects",
+                                        [](TsSkinManager* m) -> TPersistent* { return m->AnimEffects(); });
+  RegisterProperty<TsSkinManager>(u"IsDefault", &TsSkinManager::SetIsDefault);
+  RegisterProperty<TsSkinManager>(u"Active", &TsSkinManager::SetActive);
+  RegisterProperty<TsSkinManager>(u"CommonSections", &TsSkinManager::SetCommonSections);
+  RegisterProperty<TsSkinManager>(u"Saturation", &TsSkinManager::SetSaturation);
+  RegisterProperty<TsSkinManager>(u"HueOffset", &TsSkinManager::SetHueOffset);
+  RegisterCollectionProperty<TsSkinManager>(
+      u"InternalSkins", [](TsSkinManager* m) -> TCollection* { return m->InternalSkins(); });
+  RegisterObjectProperty<TsSkinManager>(u"MenuSupport",
+                                        [](TsSkinManager* m) -> TPersistent* { return m->MenuSupport(); });
+  RegisterProperty<TsSkinManager>(u"SkinDirectory", &TsSkinManager::SetSkinDirectory);
+  RegisterProperty<TsSkinManager>(u"SkinName", &TsSkinManager::SetSkinName);
+  RegisterProperty<TsSkinManager>(u"SkinInfo", &TsSkinManager::SetSkinInfo);
+  RegisterProperty<TsSkinManager>(u"SkinningRules", &TsSkinManager::SetSkinningRules);
+  RegisterObjectProperty<TsSkinManager>(u"ThirdParty",
+                                        [](TsSkinManager* m) -> TPersistent* { return m->ThirdParty(); });
+  RegisterEvent<TsSkinManager>(u"OnAfterChange", &TsSkinManager::OnAfterChange);
+  RegisterEvent<TsSkinManager>(u"OnBeforeChange", &TsSkinManager::OnBeforeChange);
+  RegisterEvent<TsSkinManager>(u"OnGetMenuExtraLineData", &TsSkinManager::OnGetMenuExtraLineData);
+}

@@ -18,86 +18,83 @@
 #include "platform/base/Geometry.h"
 #include "platform/base/Strings.h"
 #include "platform/graphics/Bitmap.h"
+#include "platform/framework/Classes.h"
+#include "platform/framework/Controls.h"
 #include "platform/windows/WinDef.h"
 #include "skin/data/acSkinContent.h"
 #include "skin/data/acSkinStore.h"
 #include "skin/data/sConst.h"
 
 class TsSkinManager;
-class TacFormSkinLink;
-
-using TsManagerEvent = std::function<void(TsSkinManager* Sender)>;
+class TCustomForm;
+class TWinControl;
+class TFont;
 
 enum class TacAnimType : uint8_t { atFading, atAero };
 using enum TacAnimType;
 
 // One animation option: whether it runs, for how long, and how.
-struct TacAnimOption {
-  bool Active = true;
-  int Time = 0;  // milliseconds
-  TacAnimType Mode = atAero;
+class TacAnimOption : public TPersistent {
+ public:
+  TacAnimOption(bool active, int time, TacAnimType mode) : Active(active), Time(time), Mode(mode) {}
+  String ClassName() const override { return u"TacAnimOption"; }
+  bool Active;
+  int Time;  // milliseconds
+  TacAnimType Mode;
 };
 
-enum TacBtnEvent : uint8_t {
-  beMouseEnter = 1 << 0,
-  beMouseLeave = 1 << 1,
-  beMouseDown = 1 << 2,
-  beMouseUp = 1 << 3,
-};
-using TacBtnEvents = uint8_t;
+enum TacBtnEvent { beMouseEnter, beMouseLeave, beMouseDown, beMouseUp };
+using TacBtnEvents = TSet<TacBtnEvent>;
 
-struct TacBtnEffects {
-  TacBtnEvents Events = beMouseEnter | beMouseLeave | beMouseDown | beMouseUp;
+class TacBtnEffects : public TPersistent {
+ public:
+  String ClassName() const override { return u"TacBtnEffects"; }
+  TacBtnEvents Events{beMouseEnter, beMouseLeave, beMouseDown, beMouseUp};
 };
-using TacDialogShow = TacAnimOption;
-using TacFormShow = TacAnimOption;
-using TacFormHide = TacAnimOption;
-using TacMinimizing = TacAnimOption;
-using TacPageChange = TacAnimOption;
-using TacSkinChanging = TacAnimOption;
-struct TacBlendOnMoving : TacAnimOption {
+
+class TacBlendOnMoving : public TacAnimOption {
+ public:
+  TacBlendOnMoving() : TacAnimOption(false, 1000, atAero) {}
+  String ClassName() const override { return u"TacBlendOnMoving"; }
   int BlendValue = 170;
 };
 
-struct TacAnimEffects {
+class TacAnimEffects : public TPersistent {
+ public:
+  String ClassName() const override { return u"TacAnimEffects"; }
   TacBtnEffects Buttons;
-  TacDialogShow DialogShow{true, 0, atAero};
-  TacFormShow FormShow{true, 0, atAero};
-  TacFormHide FormHide{true, 0, atAero};
-  TacFormHide DialogHide{true, 0, atAero};
-  TacMinimizing Minimizing{true, 200, atAero};
-  TacPageChange PageChange{true, 0, atAero};
-  TacSkinChanging SkinChanging{true, 100, atFading};
-  TacBlendOnMoving BlendOnMoving{{false, 1000, atAero}, 170};
+  TacAnimOption DialogShow{true, 0, atAero};
+  TacAnimOption FormShow{true, 0, atAero};
+  TacAnimOption FormHide{true, 0, atAero};
+  TacAnimOption DialogHide{true, 0, atAero};
+  TacAnimOption Minimizing{true, 200, atAero};
+  TacAnimOption PageChange{true, 0, atAero};
+  TacAnimOption SkinChanging{true, 100, atFading};
+  TacBlendOnMoving BlendOnMoving;
 };
 
-struct TacSkinEffects {
+class TacSkinEffects : public TPersistent {
+ public:
+  String ClassName() const override { return u"TacSkinEffects"; }
   bool AllowGlowing = true;
 };
 
-// The font of the menus' extra line, as the menu painter builds it.
-struct TacExtraLineFont {
-  String Name = u"MS Sans Serif";
-  int Height = -11;
-  TColor Color = clWindowText;
-  uint8_t Charset = 1;  // the default character set
-  uint8_t Style = 0;    // bold 1, italic 2, underline 4, strike-out 8
-};
-
-struct TacMenuSupport {
+class TacMenuSupport : public TPersistent {
+ public:
+  TacMenuSupport();
+  ~TacMenuSupport() override;
+  String ClassName() const override { return u"TacMenuSupport"; }
   String IcoLineSkin;
   bool UseExtraLine = false;
   int ExtraLineWidth = 32;
-  TacExtraLineFont ExtraLineFont;
+  TFont* ExtraLineFont() const { return FExtraLineFont.get(); }
+
+ private:
+  std::unique_ptr<TFont> FExtraLineFont;
 };
 
-enum TacSkinningRule : uint8_t {
-  srStdForms = 1 << 0,
-  srStdDialogs = 1 << 1,
-  srThirdParty = 1 << 2,
-};
-using TacSkinningRules = uint8_t;
-inline constexpr TacSkinningRules kAllSkinningRules = srStdForms | srStdDialogs | srThirdParty;
+enum TacSkinningRule { srStdForms, srStdDialogs, srThirdParty };
+using TacSkinningRules = TSet<TacSkinningRule>;
 
 enum TacThirdPartyKind : uint8_t {
   tpEdit, tpButton, tpBitBtn, tpCheckBox, tpComboBox, tpGrid, tpGroupBox, tpListView, tpPanel,
@@ -108,7 +105,9 @@ inline constexpr int kThirdPartyKinds = 18;
 
 // Class names of standard controls skinned through adapters: one text per kind, one class name
 // a line.
-struct ThirdPartyList {
+class ThirdPartyList : public TPersistent {
+ public:
+  String ClassName() const override { return u"ThirdPartyList"; }
   std::array<String, kThirdPartyKinds> Lists;
   // The property names the form description uses, by kind ("ThirdEdits" ...).
   static const char16_t* PropertyName(int kind);
@@ -125,9 +124,7 @@ using TacGetExtraLineData =
     std::function<void(TMenuItem* FirstItem, String& SkinSection, String& Caption,
                        win::Bitmap*& Glyph, bool& LineVisible)>;
 
-// The error box the manager shows when a skin cannot be loaded. The program installs its
-// message box here; until then the message goes to the standard error stream.
-void SetSkinErrorBox(TShowErrorBox box);
+// Shows a skin's load error in the application's error box.
 void ShowSkinError(StringView message);
 
 // Calls into units built on top of the manager: glow effects, the menu painter, the window hook
@@ -165,9 +162,9 @@ class TacFormSkinLink {
   // Marks the form as changing skin and paints its current look into the cover picture of the
   // border window (made the size of the form's picture when missing).
   virtual void PrepareSkinChange() = 0;
-  // Shows the cover picture on the border window with the form's blend value and resets that
-  // window's region.
-  virtual void ShowChangeCover() = 0;
+  // Marks the form as animating and, when its border window holds a cover picture, shows the
+  // cover there with the form's blend value and resets that window's region.
+  virtual void BeginFreeze() = 0;
   // Ends the change: with animate, shows the new look over Time milliseconds in Mode (at once
   // when Time is 0) and removes every cover; then refreshes the frame, redraws the form with
   // its children and moves the border window into place.
@@ -177,46 +174,48 @@ class TacFormSkinLink {
   ~TacFormSkinLink() = default;
 };
 
-class TsSkinManager : public TacSkinContent {
+class TsSkinManager : public TComponent, public TacSkinContent {
  public:
-  TsSkinManager();
-  ~TsSkinManager();
-  TsSkinManager(const TsSkinManager&) = delete;
-  TsSkinManager& operator=(const TsSkinManager&) = delete;
+  explicit TsSkinManager(TComponent* AOwner);
+  ~TsSkinManager() override;
+  String ClassName() const override { return u"TsSkinManager"; }
 
   // Published properties.
-  TacSkinEffects& Effects() { return FEffects; }
+  TacSkinEffects* Effects() { return &FEffects; }
   bool ExtendedBorders() const;
   void SetExtendedBorders(bool Value);
   bool SkinnedPopups() const { return FSkinnedPopups; }
   void SetSkinnedPopups(bool Value);
-  TacAnimEffects& AnimEffects() { return FAnimEffects; }
+  TacAnimEffects* AnimEffects() { return &FAnimEffects; }
   bool IsDefault() const;
   void SetIsDefault(bool Value);
   bool Active() const { return FActive; }
   void SetActive(bool Value);
   const std::vector<String>& CommonSections() const { return FCommonSections; }
-  void SetCommonSections(const std::vector<String>& Value);
+  // Spaces are removed from every line that is not a comment; the skin is loaded again.
+  void SetCommonSections(std::vector<String> Value);
   int Saturation() const { return FSaturation; }
   void SetSaturation(int Value);
   int HueOffset() const { return FHueOffset; }
   void SetHueOffset(int Value);
-  TsStoredSkins& InternalSkins() { return FInternalSkins; }
+  TsStoredSkins* InternalSkins() { return &FInternalSkins; }
   void SetInternalSkins(const TsStoredSkins& Value) { FInternalSkins.Assign(Value); }
-  TacMenuSupport& MenuSupport() { return FMenuSupport; }
+  TacMenuSupport* MenuSupport() { return &FMenuSupport; }
   const String& SkinDirectory() const { return FSkinDirectory; }
-  void SetSkinDirectory(StringView Value);
+  void SetSkinDirectory(const String& Value);
   const String& SkinName() const { return FSkinName; }
-  void SetSkinName(StringView Value);
+  // Selects a skin: loads it aside and swaps it in when the load succeeded, else keeps the
+  // current skin and name and shows the error. The same name again reloads it.
+  void SetSkinName(const String& Value);
   // The loaded skin's VERSION with "." as separator, or "N/A" with no active skin.
   String SkinInfo() const;
-  void SetSkinInfo(StringView) {}  // read-only in effect; the description may still name it
+  void SetSkinInfo(const String&) {}  // stored by descriptions, but the skin decides it
   TacSkinningRules SkinningRules() const { return FSkinningRules; }
   void SetSkinningRules(TacSkinningRules Value);
-  ThirdPartyList& ThirdParty() { return FThirdParty; }
+  ThirdPartyList* ThirdParty() { return &FThirdParty; }
   String Version() const { return u"7.25"; }
-  TsManagerEvent OnAfterChange;
-  TsManagerEvent OnBeforeChange;
+  TNotifyEvent OnAfterChange;
+  TNotifyEvent OnBeforeChange;
   TacGetExtraLineData OnGetMenuExtraLineData;
 
   // Public, not stored.
@@ -228,9 +227,8 @@ class TsSkinManager : public TacSkinContent {
   bool AllowGlowing() const;
   void SetAllowGlowing(bool Value) { FEffects.AllowGlowing = Value; }
 
-  // Lifecycle steps the form reader runs.
-  void AfterConstruction();
-  void Loaded();
+  void AfterConstruction() override;
+  void Loaded() override;
 
   // Loading. Both do nothing while the manager is inactive.
   void ReloadSkin();
@@ -238,6 +236,7 @@ class TsSkinManager : public TacSkinContent {
   void UpdateSkin(bool Repaint = true);
   void UpdateSkinSection(StringView SectionName);
   void RepaintForms(bool DoLockForms = true);
+  // Between the two, property changes load data but tell no window; EndUpdate tells them once.
   void BeginUpdate();
   void EndUpdate(bool Repaint = false, bool AllowAnimation = true);
   void InstallHook();
@@ -267,7 +266,11 @@ class TsSkinManager : public TacSkinContent {
   // Telling the windows.
   void ApplySkinToWindows(bool Repaint);
   void RemoveSkinFromWindows();
-  void BroadcastToForms(win::UINT Msg, win::WPARAM WParam, win::LPARAM LParam);
+  // Sends the message to the application's unskinned forms and their controls, to every
+  // registered skinned form and its controls, and to the visible hooked dialogs.
+  void BroadcastToForms(TMessage& Message);
+  // Covers, freezes and releases the forms this manager skins around a skin change.
+  void PrepareSkinChangeAnimation();
   void FreezeForms();
   void UnfreezeForms(bool Animate);
 
@@ -285,7 +288,7 @@ class TsSkinManager : public TacSkinContent {
   // Resolves SkinName and loads it aside; swaps it in when the load succeeded.
   void LoadSelected(bool packed);
   // A complete load of the current skin, hue and saturation applied; nullopt when there is
-  // nothing to load (a built-in skin that cannot be found).
+  // nothing to load (no skin of that name and no built-in skin).
   std::optional<TacSkinContent> LoadCurrent(bool packed);
   void SwapIn(TacSkinContent&& content);
   bool ArchiveExists() const;
@@ -293,7 +296,10 @@ class TsSkinManager : public TacSkinContent {
   void LoadThirdPartyLists();
   void StoreThirdPartyLists();
   void UpdateDialogSkinning();
-  bool IsLoadingForm() const { return FLoading; }
+  bool IsLoadingForm() const;
+  void Broadcast(win::WORD Command, win::LPARAM LParam);
+  // The forms this manager skins that take part in a skin change, with their skinning objects.
+  std::vector<std::pair<TCustomForm*, TacFormSkinLink*>> ChangingForms() const;
 
   TacSkinEffects FEffects;
   bool FExtendedBorders = false;
@@ -307,12 +313,26 @@ class TsSkinManager : public TacSkinContent {
   TacMenuSupport FMenuSupport;
   String FSkinDirectory = u"c:\\Skins";
   String FSkinName;
-  TacSkinningRules FSkinningRules = kAllSkinningRules;
+  TacSkinningRules FSkinningRules{srStdForms, srStdDialogs, srThirdParty};
   ThirdPartyList FThirdParty;
   int FGroupIndex = 0;
   win::HWND FActiveControl = nullptr;
-  bool FLoading = false;
 };
+
+// Delivers a command to the children of Control: windowless ones and those without a window
+// yet directly, skinned windows by SendMessage (they pass it on themselves), others walked
+// through. The walk survives children being removed or destroyed meanwhile.
+void BroadcastToControls(TWinControl* Control, TMessage& Message);
+
+// The registry of skinned forms, kept by the form skinning objects: each registers its form
+// when it is made and unregisters it when it goes.
+void RegisterSkinnedForm(TCustomForm* Form);
+// Removes every registration of Form; a form that was never registered removes nothing.
+void UnregisterSkinnedForm(TCustomForm* Form);
+const std::vector<TCustomForm*>& SkinnedForms();
+
+// Makes TsSkinManager and its published properties known to the form reader (idempotent).
+void RegisterSkinManagerClasses();
 
 // Process-wide state of the manager unit.
 TsSkinManager* DefaultManager();

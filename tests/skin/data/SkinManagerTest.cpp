@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/backends/headless/HeadlessBackend.h"
+#include "platform/framework/Forms.h"
 #include "platform/windows/Windows.h"
 #include "platform/windows/WndProc.h"
 #include "resources/BuiltinSkins.h"
@@ -57,24 +58,34 @@ void WriteSkinDir(const String& dir, const std::string& options) {
   skintest::WriteFile(PathJoin(dir, u"MASTER.BMP"), Master());
 }
 
+// A manager without owner, freed with the test.
+using TManagerPtr = TComponentPtr<TsSkinManager>;
+TManagerPtr NewManager(StringView skinDirectory) {
+  TManagerPtr m(NewComponent<TsSkinManager>(nullptr));
+  m->SetSkinDirectory(String(skinDirectory));
+  return m;
+}
+
 class SkinManagerTest : public ::testing::Test {
  protected:
   void SetUp() override {
     backend = &win::InstallHeadlessBackend();
     backend->SetLayeredWindowsAvailable(true);
-    SetSkinErrorBox([this](StringView message) { errors.emplace_back(message); });
-    sm = std::make_unique<TsSkinManager>();
-    sm->AfterConstruction();
-    sm->SetSkinDirectory(dir.Path);
+    InitApplication();
+    TApplication::SetErrorDisplay(
+        [this](const String&, const String& message) { errors.push_back(message); });
+    sm = NewManager(dir.Path);
   }
   void TearDown() override {
     sm.reset();
-    SetSkinErrorBox(nullptr);
+    FreeApplication();
+    TApplication::SetErrorDisplay(nullptr);
     win::InstallBackend(nullptr);
   }
 
-  void AddBuiltin(StringView name, Bytes data) {
-    TsStoredSkin& s = sm->InternalSkins().Add();
+  void AddBuiltin(StringView name, Bytes data) { AddBuiltin(*sm, name, std::move(data)); }
+  static void AddBuiltin(TsSkinManager& m, StringView name, Bytes data) {
+    TsStoredSkin& s = m.InternalSkins()->Add();
     s.Name = String(name);
     s.PackedData = std::move(data);
   }
@@ -100,7 +111,7 @@ class SkinManagerTest : public ::testing::Test {
   win::HeadlessBackend* backend = nullptr;
   TempDir dir;
   std::vector<String> errors;
-  std::unique_ptr<TsSkinManager> sm;
+  TManagerPtr sm;
 };
 
 // --- Resolving a name ---
@@ -143,7 +154,7 @@ TEST_F(SkinManagerTest, AnUnknownNameFallsBackToTheFirstBuiltInSkinAndTakesItsNa
 }
 
 TEST_F(SkinManagerTest, TheProgramsOwnSkinLoadsWithItsSectionsAndShadow) {
-  AddBuiltinSkins(sm->InternalSkins());
+  AddBuiltinSkins(*sm->InternalSkins());
   sm->SetExtendedBorders(true);
   sm->SetSkinName(u"Nothing");
   EXPECT_EQ(sm->SkinName(), kBuiltinSkinName);
@@ -207,15 +218,13 @@ TEST_F(SkinManagerTest, HueIsAlwaysAppliedToFreshlyLoadedPictures) {
   sm->SetHueOffset(240);
   const std::string after120 = Look(*sm);
 
-  TsSkinManager direct;
-  direct.SetSkinDirectory(dir.Path);
-  direct.SetHueOffset(240);
-  direct.InternalSkins().Add().Name = u"S";
-  direct.InternalSkins().Items(0).PackedData = Archive(Options());
-  direct.SetSkinName(u"S");
+  TManagerPtr direct = NewManager(dir.Path);
+  direct->SetHueOffset(240);
+  AddBuiltin(*direct, u"S", Archive(Options()));
+  direct->SetSkinName(u"S");
   EXPECT_NE(at120, plain);
   EXPECT_NE(after120, at120);
-  EXPECT_EQ(after120, Look(direct));
+  EXPECT_EQ(after120, Look(*direct));
   sm->SetHueOffset(0);
   EXPECT_EQ(Look(*sm), plain);
 }
@@ -241,13 +250,11 @@ TEST_F(SkinManagerTest, SaturationIsTakenModulo101) {
 TEST_F(SkinManagerTest, TintsLeaveTheNoneMarkersAlone) {
   for (auto tint : {+[](TsSkinManager& m) { m.SetHueOffset(90); },
                     +[](TsSkinManager& m) { m.SetSaturation(-60); }}) {
-    TsSkinManager m;
-    m.SetSkinDirectory(dir.Path);
-    tint(m);
-    m.InternalSkins().Add().Name = u"S";
-    m.InternalSkins().Items(0).PackedData = Archive(Options());
-    m.SetSkinName(u"S");
-    const TsGeneralData& b = m.gd[size_t(m.GetSkinIndex(u"BUTTON"))];
+    TManagerPtr m = NewManager(dir.Path);
+    tint(*m);
+    AddBuiltin(*m, u"S", Archive(Options()));
+    m->SetSkinName(u"S");
+    const TsGeneralData& b = m->gd[size_t(m->GetSkinIndex(u"BUTTON"))];
     EXPECT_EQ(b.HotColor, clFuchsia);
     EXPECT_EQ(b.Props[1].Color, clFuchsia);
     EXPECT_EQ(b.FontColor.Left, clNone);
@@ -270,13 +277,11 @@ TEST_F(SkinManagerTest, KeepHueProtectsTheTitleButtonGlyphs) {
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.keepHue);
     const std::string opts = Options("", "BIKEEPHUE=" + std::to_string(c.keepHue) + "\n");
-    TsSkinManager m;
-    m.SetSkinDirectory(dir.Path);
-    m.SetHueOffset(120);
-    m.InternalSkins().Add().Name = u"S";
-    m.InternalSkins().Items(0).PackedData = Archive(opts);
-    m.SetSkinName(u"S");
-    const win::Bgra close = pixel(m, 5), max = pixel(m, 25), other = m.MasterBitmap->Pixel32(45, 2);
+    TManagerPtr m = NewManager(dir.Path);
+    m->SetHueOffset(120);
+    AddBuiltin(*m, u"S", Archive(opts));
+    m->SetSkinName(u"S");
+    const win::Bgra close = pixel(*m, 5), max = pixel(*m, 25), other = m->MasterBitmap->Pixel32(45, 2);
     EXPECT_EQ(close.r == 200 && close.g == 30, c.closeKept);
     EXPECT_EQ(max.g == 200 && max.r == 30, c.maxKept);
     EXPECT_FALSE(other.b == 200 && other.r == 30);  // the rest of the master bitmap is shifted
@@ -309,14 +314,12 @@ TEST_F(SkinManagerTest, HighlightColoursFallBackFromSelectionToMenuItemToTheSyst
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.what);
-    TsSkinManager m;
-    m.SetSkinDirectory(dir.Path);
-    m.SetHueOffset(c.hue);
-    m.InternalSkins().Add().Name = u"S";
-    m.InternalSkins().Items(0).PackedData = Archive(Options(c.sections));
-    m.SetSkinName(u"S");
-    EXPECT_EQ(m.GetHighLightColor(c.focused), c.colour);
-    EXPECT_EQ(m.GetHighLightFontColor(c.focused), c.fontColour);
+    TManagerPtr m = NewManager(dir.Path);
+    m->SetHueOffset(c.hue);
+    AddBuiltin(*m, u"S", Archive(Options(c.sections)));
+    m->SetSkinName(u"S");
+    EXPECT_EQ(m->GetHighLightColor(c.focused), c.colour);
+    EXPECT_EQ(m->GetHighLightFontColor(c.focused), c.fontColour);
   }
 }
 
@@ -363,28 +366,26 @@ TEST_F(SkinManagerTest, ShadowSizesAndTemplates) {
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.what);
     backend->SetLayeredWindowsAvailable(c.layered);
-    TsSkinManager m;
-    m.SetSkinDirectory(dir.Path);
-    m.SetExtendedBorders(c.extended);
-    m.InternalSkins().Add().Name = u"S";
-    m.InternalSkins().Items(0).PackedData = Archive(Options("", c.global), {{u"Exbor.png", exbor}});
-    m.SetSkinName(u"S");
-    EXPECT_EQ(m.FormShadowSize, c.size);
+    TManagerPtr m = NewManager(dir.Path);
+    m->SetExtendedBorders(c.extended);
+    AddBuiltin(*m, u"S", Archive(Options("", c.global), {{u"Exbor.png", exbor}}));
+    m->SetSkinName(u"S");
+    EXPECT_EQ(m->FormShadowSize, c.size);
     if (c.activeWidth == 0) {
-      EXPECT_FALSE(m.ShdaTemplate);
-      EXPECT_FALSE(m.ShdiTemplate);
+      EXPECT_FALSE(m->ShdaTemplate);
+      EXPECT_FALSE(m->ShdiTemplate);
       continue;
     }
-    ASSERT_TRUE(m.ShdaTemplate && m.ShdiTemplate);
-    EXPECT_EQ(m.ShdaTemplate->Width(), c.activeWidth);
+    ASSERT_TRUE(m->ShdaTemplate && m->ShdiTemplate);
+    EXPECT_EQ(m->ShdaTemplate->Width(), c.activeWidth);
     if (c.activeRed != 0) {
-      EXPECT_EQ(m.ShdaTemplate->Pixel32(1, 1).r, c.activeRed);
-      EXPECT_EQ(m.ShdiTemplate->Pixel32(1, 1).r, c.inactiveRed);
+      EXPECT_EQ(m->ShdaTemplate->Pixel32(1, 1).r, c.activeRed);
+      EXPECT_EQ(m->ShdiTemplate->Pixel32(1, 1).r, c.inactiveRed);
     } else {
-      EXPECT_EQ(m.ShdiTemplate->Width(), 31);
+      EXPECT_EQ(m->ShdiTemplate->Width(), 31);
       // The program's templates: transparent far out, a visible shadow under the form's edge.
-      EXPECT_EQ(m.ShdaTemplate->Pixel32(0, 0).a, 0);
-      EXPECT_GT(m.ShdaTemplate->Pixel32(16, 31 - 11 + 1).a, 40);
+      EXPECT_EQ(m->ShdaTemplate->Pixel32(0, 0).a, 0);
+      EXPECT_GT(m->ShdaTemplate->Pixel32(16, 31 - 11 + 1).a, 40);
     }
   }
 }
@@ -468,7 +469,7 @@ TEST_F(SkinManagerTest, AssigningTheActiveControlTellsTheOldAndTheNewWindow) {
 
 TEST_F(SkinManagerTest, TheFirstManagerIsTheDefaultUntilItIsDestroyed) {
   EXPECT_EQ(DefaultManager(), sm.get());
-  auto second = std::make_unique<TsSkinManager>();
+  TManagerPtr second = NewManager(dir.Path);
   EXPECT_FALSE(second->IsDefault());
   second->SetIsDefault(false);
   EXPECT_EQ(DefaultManager(), sm.get());
@@ -480,12 +481,12 @@ TEST_F(SkinManagerTest, TheFirstManagerIsTheDefaultUntilItIsDestroyed) {
 }
 
 TEST_F(SkinManagerTest, ThirdPartyListsTakeTheirDefaultsAndLines) {
-  sm->ThirdParty().Lists[tpEdit] = u" \r\nTEdit\r\nTMemo";
+  sm->ThirdParty()->Lists[tpEdit] = u" \r\nTEdit\r\nTMemo";
   sm->Loaded();
   EXPECT_EQ(sm->ThirdLists[tpEdit], (std::vector<String>{u" ", u"TEdit", u"TMemo"}));
   EXPECT_EQ(sm->ThirdLists[tpButton], (std::vector<String>{u"TButton"}));
   EXPECT_EQ(sm->ThirdLists[tpGrid], (std::vector<String>{u" "}));
-  EXPECT_EQ(sm->MenuSupport().IcoLineSkin, u"ICOLINE");
+  EXPECT_EQ(sm->MenuSupport()->IcoLineSkin, u"ICOLINE");
 }
 
 }  // namespace
