@@ -4,6 +4,7 @@
 #include <unordered_map>
 
 #include "platform/framework/Forms.h"
+#include "platform/framework/Menus.h"
 
 using namespace win;
 
@@ -888,6 +889,8 @@ void TWinControl::WndProc(TMessage& Message) {
       return;
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN:
+      // Menu shortcuts come before the control's own keys.
+      if (MenuKeyDown(this, Message)) return;
       if (DoKeyDown(Message)) return;
       break;
     case WM_CHAR:
