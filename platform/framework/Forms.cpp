@@ -5,6 +5,7 @@
 
 #include "platform/base/Files.h"
 #include "platform/framework/FormReader.h"
+#include "platform/framework/Menus.h"
 #include "platform/graphics/Icons.h"
 #include "platform/windows/Backend.h"
 
@@ -492,6 +493,7 @@ void TCustomForm::PaintWindow(HDC DC) {
 }
 
 void TCustomForm::WndProc(TMessage& Message) {
+  if (FormMenuMessage(this, Message)) return;
   switch (Message.Msg) {
     case WM_CLOSE:
       Close();

@@ -2,6 +2,7 @@
 
 #include "platform/framework/FormReader.h"
 #include "platform/framework/Forms.h"
+#include "platform/framework/Menus.h"
 #include "platform/framework/ImgList.h"
 #include "platform/framework/Timers.h"
 #include "platform/framework/RichEdit.h"
@@ -223,6 +224,7 @@ void RegisterFrameworkClasses() {
   RegisterGraphics();
   RegisterControls();
   RegisterForms();
+  RegisterMenuClasses();
   RegisterImageListClasses();
   RegisterTimerClasses();
   RegisterRichEditClasses();

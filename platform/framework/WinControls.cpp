@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/framework/Menus.h"
 #include "platform/framework/ControlState.h"
 #include "platform/framework/Controls.h"
 #include "platform/framework/Forms.h"
@@ -412,6 +413,8 @@ void TWinControl::WndProc(TMessage& Message) {
       return;
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN:
+      // Menu shortcuts come before the control's own keys.
+      if (MenuKeyDown(this, Message)) return;
       if (DoKeyDown(Message)) return;
       break;
     case WM_CHAR:
