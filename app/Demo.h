@@ -1,53 +1,74 @@
 #pragma once
-// The program's stand-in until the editor exists: one top-level window of the window system that
-// draws its own frame (caption, close box, status line, grip), holding a few child windows that
-// can be moved, resized, clicked and typed into. Everything is painted with the drawing layer in
-// WM_PAINT; the window system's own move and size loops move and size the main window.
+// The program's stand-in until the editor exists: a framework form read from its description
+// (resources/forms/DemoForm.qfm) that draws its own frame (caption, close box, status line,
+// grip), holding panels that can be moved, resized, clicked and typed into.
 
 #include <map>
 
 #include "app/DemoScene.h"
-#include "platform/windows/Windows.h"
+#include "platform/framework/Forms.h"
 
 namespace demo {
 
-class Demo {
+enum TPanelKind { pkCounter, pkNote, pkSwatch };
+
+// One panel on the desk: a windowed control painting itself.
+class TDemoPanel : public TCustomControl {
  public:
-  // Registers the window classes and creates the windows (not yet shown).
-  Demo();
-  ~Demo();
-  Demo(const Demo&) = delete;
-  Demo& operator=(const Demo&) = delete;
+  explicit TDemoPanel(TComponent* AOwner);
+  String ClassName() const override { return u"TDemoPanel"; }
+  TPanelKind Kind() const { return TPanelKind(int(FPanel.kind)); }
+  void SetKind(TPanelKind Value);
+  const Panel& State() const { return FPanel; }
 
-  // Shows the main window and runs the message loop until it is closed; answers the exit code.
-  int Run();
-
-  win::HWND MainWindow() const { return FFrame; }
+ protected:
+  void WndProc(TMessage& Message) override;
+  void Paint() override;
+  void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  void MouseMove(TShiftState Shift, int X, int Y) override;
+  void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  bool DoKeyPress(TMessage& Message) override;
+  void BoundsChanged(bool Moved, bool Sized) override;
 
  private:
-  // A panel being dragged by its title or sized from its grip, with the mouse captured.
+  // A drag by the title strip or a resize from the grip, with the mouse captured.
   struct Drag {
-    win::HWND panel = nullptr;
+    bool active = false;
     bool sizing = false;
     win::POINT start;  // screen point where it began
-    win::RECT from;    // the panel's rectangle then, in the main window's client coordinates
+    win::RECT from;    // the panel's bounds then
   };
+  void Typed(char16_t c);
 
-  win::LRESULT FrameProc(win::HWND hwnd, win::UINT msg, win::WPARAM wParam, win::LPARAM lParam);
-  win::LRESULT PanelProc(win::HWND hwnd, win::UINT msg, win::WPARAM wParam, win::LPARAM lParam);
-  void PanelClicked(win::HWND hwnd, Panel& panel, win::POINT client);
-  void PanelChar(win::HWND hwnd, Panel& panel, char16_t c);
-  void PanelMoved(win::HWND hwnd);
-  void InvalidateStatus();
-  win::RECT PanelRect(win::HWND hwnd) const;  // in the main window's client coordinates
-
-  win::ScopedWndProc FFrameProc;
-  win::ScopedWndProc FPanelProc;
-  win::HWND FFrame = nullptr;
-  std::map<win::HWND, Panel> FPanels;
-  std::map<win::HWND, win::RECT> FShadowed;  // where each panel's shadow was last painted
-  bool FActive = false;
+  Panel FPanel;
   Drag FDrag;
 };
+
+class TDemoForm : public TForm {
+ public:
+  using TForm::TForm;
+  String ClassName() const override { return u"TDemoForm"; }
+
+  void FormPaint(TObject* Sender);
+  void FormResize(TObject* Sender);
+  void FormLockKeys(TObject* Sender, win::WORD& Key, TShiftState Shift);
+  void FormMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+
+  // A panel moved: its shadow on the desk is drawn again where it was and where it is.
+  void PanelMoved(TDemoPanel* Panel);
+
+  TDemoPanel* Counter = nullptr;
+  TDemoPanel* Note = nullptr;
+  TDemoPanel* Swatch = nullptr;
+
+ protected:
+  void WndProc(TMessage& Message) override;
+
+ private:
+  std::map<TDemoPanel*, win::RECT> FShadowed;
+};
+
+// Registers the demo's classes, handlers and fields with the form reader.
+void RegisterDemoClasses();
 
 }  // namespace demo

@@ -1,4 +1,4 @@
-// Quillet's entry point. Until the editor exists it opens the platform demo.
+// Quillet's entry point. Until the editor exists it opens the platform demo form.
 
 #include <cstdio>
 #include <cstdlib>
@@ -19,8 +19,15 @@ int main() {
         std::fprintf(stderr, "quillet: the window backend \"%s\" cannot show this program\n", backend.c_str());
       return 1;
     }
-    demo::Demo demo;
-    return demo.Run();
+    InitApplication();
+    Application->Initialize();
+    demo::RegisterDemoClasses();
+    Application->SetTitle(u"Quillet");
+    demo::TDemoForm* form = nullptr;
+    Application->CreateForm(form);
+    Application->Run();
+    FreeApplication();
+    return 0;
   } catch (const Exception& e) {
     std::fprintf(stderr, "quillet: %s\n", e.what());
     return 1;

@@ -49,3 +49,23 @@ function(quillet_bench name)
   target_compile_definitions(${name} PRIVATE QUILLET_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
   set_property(GLOBAL APPEND PROPERTY QUILLET_BENCHMARKS ${name})
 endfunction()
+
+# quillet_forms(TARGET FILES ...)
+# Compiles form descriptions with formc into sources of the target. The generated sources must
+# be part of the program itself (not of a static library), so their registrations are linked.
+function(quillet_forms target)
+  cmake_parse_arguments(ARG "" "" "FILES" ${ARGN})
+  foreach(file IN LISTS ARG_FILES)
+    get_filename_component(abs ${file} ABSOLUTE)
+    get_filename_component(stem ${file} NAME_WE)
+    set(out ${CMAKE_CURRENT_BINARY_DIR}/forms/${stem}.form.cpp)
+    add_custom_command(
+      OUTPUT ${out}
+      COMMAND formc ${abs} ${out} --depfile ${out}.d
+      DEPENDS formc ${abs}
+      DEPFILE ${out}.d
+      COMMENT "Compiling the form description ${stem}"
+      VERBATIM)
+    target_sources(${target} PRIVATE ${out})
+  endforeach()
+endfunction()

@@ -64,6 +64,8 @@ class TComponent;
 enum TShiftStateItem { ssShift, ssAlt, ssCtrl, ssLeft, ssRight, ssMiddle, ssDouble };
 using TShiftState = TSet<TShiftStateItem>;
 enum TMouseButton { mbLeft, mbRight, mbMiddle };
+// Text alignment, shared by labels, panels, check boxes and the rich-text paragraphs.
+enum TAlignment { taLeftJustify, taRightJustify, taCenter };
 
 using TNotifyEvent = std::function<void(TObject* Sender)>;
 using TKeyEvent = std::function<void(TObject* Sender, win::WORD& Key, TShiftState Shift)>;
@@ -164,11 +166,13 @@ class TComponent : public TPersistent {
   virtual void Notification(TComponent* AComponent, TOperation Operation);
   void SetDestroying();
 
-  // Raises an event unless the component is loading: while a form is read its events must not
-  // reach handlers that would touch components not created yet.
+  // Raises an event unless the component is loading or being destroyed: while a form is read
+  // its events must not reach handlers that would touch components not created yet, and while
+  // it goes, handlers that would touch components already freed.
   template <class Event, class... Args>
   void Fire(const Event& event, Args&&... args) const {
-    if (event && !FComponentState.Contains(csLoading)) event(std::forward<Args>(args)...);
+    if (event && !FComponentState.Contains(csLoading) && !FComponentState.Contains(csDestroying))
+      event(std::forward<Args>(args)...);
   }
 
  private:

@@ -865,6 +865,12 @@ void TWinControl::WndProc(TMessage& Message) {
         DefaultHandler(Message);
       return;
     case WM_ERASEBKGND:
+      // A double-buffered control erases inside its off-screen picture instead.
+      if (FDoubleBuffered && FHandle && Message.WParam &&
+          WindowFromDC(reinterpret_cast<HDC>(Message.WParam)) == FHandle) {
+        Message.Result = 1;
+        return;
+      }
       if (FDefWndProc == ProcToken(&DefWindowProcW)) {
         if (auto dc = reinterpret_cast<HDC>(Message.WParam)) {
           RECT r = ClientRect();
@@ -1050,8 +1056,30 @@ void TWinControl::PaintHandler(TMessage& Message) {
     PAINTSTRUCT* ps;
     ~Guard() { EndPaint(h, ps); }
   } guard{FHandle, &ps};
-  PaintWindow(dc);
-  PaintControls(dc, nullptr);
+  if (!FDoubleBuffered) {
+    PaintWindow(dc);
+    PaintControls(dc, nullptr);
+    return;
+  }
+  // The whole face is composed off screen, background first, and copied in one go.
+  const RECT client = ClientRect();
+  HDC memory = CreateCompatibleDC(dc);
+  HBITMAP bitmap = CreateCompatibleBitmap(dc, std::max(client.Width(), 1), std::max(client.Height(), 1));
+  HGDIOBJ old = SelectObject(memory, bitmap);
+  struct Release {
+    HDC dc;
+    HBITMAP bitmap;
+    HGDIOBJ old;
+    ~Release() {
+      SelectObject(dc, old);
+      DeleteObject(bitmap);
+      DeleteDC(dc);
+    }
+  } release{memory, bitmap, old};
+  Perform(WM_ERASEBKGND, WPARAM(reinterpret_cast<uintptr_t>(memory)), 0);
+  PaintWindow(memory);
+  PaintControls(memory, nullptr);
+  BitBlt(dc, 0, 0, client.Width(), client.Height(), memory, 0, 0, SRCCOPY);
 }
 
 void TWinControl::PaintWindow(HDC DC) {

@@ -173,8 +173,9 @@ class Lexer {
 
 class Parser {
  public:
-  Parser(std::string_view text, StringView source, const std::string& baseDir)
-      : FLexer(text, source), FBaseDir(baseDir) {
+  Parser(std::string_view text, StringView source, const std::string& baseDir,
+         std::vector<std::string>* readFiles)
+      : FLexer(text, source), FBaseDir(baseDir), FReadFiles(readFiles) {
     Advance();
   }
 
@@ -339,6 +340,7 @@ class Parser {
       } catch (const Exception& e) {
         Fail(e.Message());
       }
+      if (FReadFiles) FReadFiles->push_back(path);
     } else {
       std::string digits;
       for (char c : FTok.text)
@@ -401,16 +403,17 @@ class Parser {
 
   Lexer FLexer;
   std::string FBaseDir;
+  std::vector<std::string>* FReadFiles;
   Token FTok;
 };
 
 }  // namespace
 
 TFormDescription ParseFormText(std::string_view Text, StringView SourceName,
-                               const std::string& BaseDir) {
+                               const std::string& BaseDir, std::vector<std::string>* ReadFiles) {
   TFormDescription form;
   form.SourceName = String(SourceName);
-  Parser parser(Text, SourceName, BaseDir);
+  Parser parser(Text, SourceName, BaseDir, ReadFiles);
   form.Root = parser.ParseRoot();
   return form;
 }

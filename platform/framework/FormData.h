@@ -88,9 +88,11 @@ class EFormSyntaxError : public Exception {
   int FLine;
 };
 
-// Parses a description. Files named by `file "..."` are read relative to BaseDir.
+// Parses a description. Files named by `file "..."` are read relative to BaseDir; their paths
+// are added to ReadFiles when given (the compiler's dependency list).
 TFormDescription ParseFormText(std::string_view Text, StringView SourceName,
-                               const std::string& BaseDir);
+                               const std::string& BaseDir,
+                               std::vector<std::string>* ReadFiles = nullptr);
 
 // The binary form: a self-contained byte string. Decoding keeps binary properties as views
 // into Data, which must outlive the description (linked data does).

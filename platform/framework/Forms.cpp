@@ -58,7 +58,6 @@ void TCustomForm::AfterConstruction() {
   TWinControl::AfterConstruction();
   // The description's Visible is applied once the form is complete.
   ReadFormResource(this);
-  FCreated = true;
   DoCreate();
   if (FShowAfterCreate) {
     FShowAfterCreate = false;
@@ -67,8 +66,9 @@ void TCustomForm::AfterConstruction() {
 }
 
 void TCustomForm::BeforeDestruction() {
-  TWinControl::BeforeDestruction();
+  // OnDestroy still finds every component of the form, and the form not yet destroying.
   DoDestroy();
+  TWinControl::BeforeDestruction();
 }
 
 void TCustomForm::DoCreate() { Fire(OnCreate, this); }
@@ -287,7 +287,7 @@ void TCustomForm::Show() {
 }
 
 void TCustomForm::SetVisible(bool Value) {
-  if (ComponentState().Contains(csLoading) || !FCreated) {
+  if (ComponentState().Contains(csLoading)) {
     // Shown once the form is complete (after OnCreate).
     FShowAfterCreate = Value;
     return;

@@ -161,7 +161,6 @@ class TCustomForm : public TWinControl {
   bool FActive = false;
   TModalResult FModalResult = mrNone;
   bool FModal = false;
-  bool FCreated = false;
   bool FShowAfterCreate = false;
   bool FPlaced = false;
   std::unique_ptr<TControlCanvas> FCanvas;

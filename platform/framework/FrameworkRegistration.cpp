@@ -2,6 +2,9 @@
 
 #include "platform/framework/FormReader.h"
 #include "platform/framework/Forms.h"
+#include "platform/framework/ImgList.h"
+#include "platform/framework/Timers.h"
+#include "platform/framework/RichEdit.h"
 #include "platform/graphics/ImageCodecs.h"
 #include "platform/graphics/Icons.h"
 
@@ -220,4 +223,7 @@ void RegisterFrameworkClasses() {
   RegisterGraphics();
   RegisterControls();
   RegisterForms();
+  RegisterImageListClasses();
+  RegisterTimerClasses();
+  RegisterRichEditClasses();
 }

@@ -11,7 +11,6 @@
 #include "platform/framework/Forms.h"
 #include "platform/framework/StringLists.h"
 
-enum TAlignment { taLeftJustify, taRightJustify, taCenter };
 enum TLeftRight { lrLeftJustify = taLeftJustify, lrRightJustify = taRightJustify };
 enum TCheckBoxState { cbUnchecked, cbChecked, cbGrayed };
 enum TEditCharCase { ecNormal, ecUpperCase, ecLowerCase };

@@ -46,7 +46,7 @@ bool NeedsQuotes(StringView item) {
 // --- TStrings ---
 
 void TStrings::Put(int index, StringView text) {
-  void* object = GetObject(index);
+  TObject* object = GetObject(index);
   BeginUpdate();
   Delete(index);
   InsertObject(index, text, object);
@@ -55,13 +55,13 @@ void TStrings::Put(int index, StringView text) {
 
 int TStrings::Add(StringView text) { return AddObject(text, nullptr); }
 
-int TStrings::AddObject(StringView text, void* object) {
+int TStrings::AddObject(StringView text, TObject* object) {
   int index = Count();
   InsertObject(index, text, object);
   return index;
 }
 
-void TStrings::InsertObject(int index, StringView text, void* object) {
+void TStrings::InsertObject(int index, StringView text, TObject* object) {
   BeginUpdate();
   Insert(index, text);
   PutObject(index, object);
@@ -74,11 +74,16 @@ void TStrings::AddStrings(const TStrings& other) {
   EndUpdate();
 }
 
-void TStrings::Assign(const TStrings& other) {
-  if (&other == this) return;
+void TStrings::Assign(TPersistent* Source) {
+  auto* other = dynamic_cast<TStrings*>(Source);
+  if (!other) {
+    TPersistent::Assign(Source);
+    return;
+  }
+  if (other == this) return;
   BeginUpdate();
   Clear();
-  AddStrings(other);
+  AddStrings(*other);
   EndUpdate();
 }
 
@@ -88,7 +93,7 @@ int TStrings::IndexOf(StringView text) const {
   return -1;
 }
 
-int TStrings::IndexOfObject(const void* object) const {
+int TStrings::IndexOfObject(const TObject* object) const {
   for (int i = 0; i < Count(); ++i)
     if (GetObject(i) == object) return i;
   return -1;
@@ -231,18 +236,18 @@ void TStringList::Put(int index, StringView text) {
   Changed();
 }
 
-void* TStringList::GetObject(int index) const {
+TObject* TStringList::GetObject(int index) const {
   CheckIndex(index, Count());
   return FItems[size_t(index)].Object;
 }
 
-void TStringList::PutObject(int index, void* object) {
+void TStringList::PutObject(int index, TObject* object) {
   CheckIndex(index, Count());
   FItems[size_t(index)].Object = object;
   Changed();
 }
 
-int TStringList::AddObject(StringView text, void* object) {
+int TStringList::AddObject(StringView text, TObject* object) {
   if (!FSorted) {
     InsertObject(Count(), text, object);
     return Count() - 1;
@@ -258,7 +263,7 @@ int TStringList::AddObject(StringView text, void* object) {
   return index;
 }
 
-void TStringList::InsertObject(int index, StringView text, void* object) {
+void TStringList::InsertObject(int index, StringView text, TObject* object) {
   if (FSorted) throw EStringListError(u"Sorted list cannot be changed this way");
   CheckIndex(index, Count() + 1);
   FItems.insert(FItems.begin() + index, TItem{String(text), object});

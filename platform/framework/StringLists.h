@@ -6,13 +6,14 @@
 // is empty or holds a blank, a comma or a quote ("" stands for a quote inside one); reading it,
 // blanks and commas both separate unquoted items. Files are written as UTF-8 with LF line ends;
 // reading takes a UTF-8 or UTF-16 byte-order mark, else UTF-8 when the bytes are valid UTF-8,
-// else Windows-1252.
+// else Windows-1252. The objects beside the items belong to whoever put them there.
 
 #include <functional>
 #include <vector>
 
 #include "platform/base/Errors.h"
 #include "platform/base/Strings.h"
+#include "platform/framework/Classes.h"
 
 // "List index out of bounds (%d)", "Sorted list cannot be changed this way", "String list does
 // not allow duplicates".
@@ -20,32 +21,32 @@ class EStringListError : public Exception {
   using Exception::Exception;
 };
 
-class TStrings {
+class TStrings : public TPersistent {
  public:
-  virtual ~TStrings() = default;
+  String ClassName() const override { return u"TStrings"; }
 
   virtual int Count() const = 0;
   // Strings[i] and Objects[i]; an index out of range raises EStringListError.
   virtual String Get(int index) const = 0;
   virtual void Put(int index, StringView text);
-  virtual void* GetObject(int index) const = 0;
-  virtual void PutObject(int index, void* object) = 0;
+  virtual TObject* GetObject(int index) const = 0;
+  virtual void PutObject(int index, TObject* object) = 0;
   String operator[](int index) const { return Get(index); }
 
   // Answer the index of the new item.
   virtual int Add(StringView text);
-  virtual int AddObject(StringView text, void* object);
+  virtual int AddObject(StringView text, TObject* object);
   void AddStrings(const TStrings& other);
   virtual void Insert(int index, StringView text) = 0;
-  virtual void InsertObject(int index, StringView text, void* object);
+  virtual void InsertObject(int index, StringView text, TObject* object);
   virtual void Delete(int index) = 0;
   virtual void Clear() = 0;
-  // Replaces the contents with a copy of another list's items and objects.
-  void Assign(const TStrings& other);
+  // Replaces the contents with a copy of another list's items and objects (Source a TStrings).
+  void Assign(TPersistent* Source) override;
 
   // The first item equal to the text without regard to case (ASCII letters), or -1.
   virtual int IndexOf(StringView text) const;
-  int IndexOfObject(const void* object) const;
+  int IndexOfObject(const TObject* object) const;
 
   String Text() const;
   void SetText(StringView text);
@@ -75,18 +76,17 @@ enum class TDuplicates : uint8_t { dupIgnore, dupAccept, dupError };
 
 class TStringList : public TStrings {
  public:
-  using TNotify = std::function<void(TStringList* Sender)>;
-
   TStringList() = default;
   TStringList(std::initializer_list<StringView> items);
+  String ClassName() const override { return u"TStringList"; }
 
   int Count() const override { return int(FItems.size()); }
   String Get(int index) const override;
   void Put(int index, StringView text) override;
-  void* GetObject(int index) const override;
-  void PutObject(int index, void* object) override;
-  int AddObject(StringView text, void* object) override;
-  void InsertObject(int index, StringView text, void* object) override;
+  TObject* GetObject(int index) const override;
+  void PutObject(int index, TObject* object) override;
+  int AddObject(StringView text, TObject* object) override;
+  void InsertObject(int index, StringView text, TObject* object) override;
   void Insert(int index, StringView text) override { InsertObject(index, text, nullptr); }
   void Delete(int index) override;
   void Clear() override;
@@ -105,7 +105,7 @@ class TStringList : public TStrings {
   bool Find(StringView text, int& index) const;
   void Sort();
 
-  TNotify OnChange;
+  TNotifyEvent OnChange;
 
  protected:
   void DoChange() override;
@@ -113,7 +113,7 @@ class TStringList : public TStrings {
  private:
   struct TItem {
     String Text;
-    void* Object = nullptr;
+    TObject* Object = nullptr;
   };
   int Compare(StringView a, StringView b) const;
   void CheckIndex(int index, int limit) const;

@@ -14,23 +14,27 @@ namespace {
 
 constexpr int kMarginX = 1;  // a pixel between the client edge and the text
 
+// The control behind a window, also when an owner subclassed it under a class of its own.
+constexpr const char16_t* kControlProperty = u"QuilletRichEdit";
+
 TRichEditControl* ControlOf(HWND hwnd) {
-  if (!IsWindow(hwnd) || GetClassName(hwnd) != RICHEDIT_CLASSW) return nullptr;
-  return reinterpret_cast<TRichEditControl*>(GetWindowLongPtrW(hwnd, 0));
+  return static_cast<TRichEditControl*>(GetPropW(hwnd, kControlProperty));
 }
 
-LRESULT CALLBACK_RichEditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+LRESULT RichEditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   auto* control = reinterpret_cast<TRichEditControl*>(GetWindowLongPtrW(hwnd, 0));
   if (msg == WM_NCCREATE) {
     const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lParam);
     auto* shared = create ? static_cast<TRichDocument*>(create->lpCreateParams) : nullptr;
     control = new TRichEditControl(hwnd, shared, create ? DWORD(create->style) : 0);
     SetWindowLongPtrW(hwnd, 0, reinterpret_cast<LONG_PTR>(control));
+    SetPropW(hwnd, kControlProperty, control);
     return DefWindowProcW(hwnd, msg, wParam, lParam);
   }
   if (!control) return DefWindowProcW(hwnd, msg, wParam, lParam);
   if (msg == WM_NCDESTROY) {
     SetWindowLongPtrW(hwnd, 0, 0);
+    RemovePropW(hwnd, kControlProperty);
     delete control;
     return DefWindowProcW(hwnd, msg, wParam, lParam);
   }
@@ -48,7 +52,7 @@ ATOM RegisterRichEditClass() {
   if (atom) return atom;
   WNDCLASSEXW wc;
   wc.style = CS_DBLCLKS;
-  wc.lpfnWndProc = ProcToken(&CALLBACK_RichEditProc);
+  wc.lpfnWndProc = ProcToken(&RichEditProc);
   wc.cbWndExtra = sizeof(void*);
   wc.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(IDC_IBEAM));
   wc.lpszClassName = RICHEDIT_CLASSW;
@@ -64,6 +68,10 @@ TRichDocument* RichEditDocument(HWND richEdit) {
 TRichLayout* RichEditLayout(HWND richEdit) {
   TRichEditControl* c = ControlOf(richEdit);
   return c ? &c->Layout() : nullptr;
+}
+
+void SetRichEditTextColor(HWND richEdit, COLORREF color) {
+  if (TRichEditControl* c = ControlOf(richEdit)) c->SetTextColor(color);
 }
 
 void SetRichEditWordSeparators(HWND richEdit, StringView separators) {
@@ -100,6 +108,12 @@ TRichEditControl::~TRichEditControl() {
     DeleteDC(FBufferDC);
   }
   if (FBuffer) DeleteObject(FBuffer);
+}
+
+void TRichEditControl::SetTextColor(COLORREF color) {
+  if (color == FTextColor) return;
+  FTextColor = color & 0xFFFFFF;
+  InvalidateRect(FHandle, nullptr, FALSE);
 }
 
 // --- Notifications ----------------------------------------------------------------------------
@@ -189,10 +203,26 @@ POINT TRichEditControl::CaretPoint(int position, bool atLineEnd, int* height) {
 }
 
 void TRichEditControl::UpdateCaret() {
+  if (!FFocused) {
+    if (FHasCaret) DestroyCaret();
+    FHasCaret = false;
+    return;
+  }
   int height = 0;
   const POINT p = CaretPoint(FCaret, FCaretAtLineEnd, &height);
-  (void)p;
-  (void)height;
+  // Overwrite mode shows a block over the character that typing replaces.
+  int width = 1;
+  if (FOverwrite && SelMin() == SelMax() && FCaret < FDoc->Length() && FDoc->CharAt(FCaret) != u'\r')
+    width = std::max(1, CaretPoint(FCaret + 1, false).x - p.x);
+  if (!FHasCaret || width != FCaretSize.cx || height != FCaretSize.cy) {
+    CreateCaret(FHandle, nullptr, width, height);
+    FCaretSize = SIZE{width, height};
+    FHasCaret = true;
+    SetCaretPos(p.x, p.y);
+    ShowCaret(FHandle);
+    return;
+  }
+  SetCaretPos(p.x, p.y);
 }
 
 void TRichEditControl::ScrollToCaret() {
@@ -630,9 +660,6 @@ LRESULT TRichEditControl::Handle(UINT msg, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_TIMER:
       if (wParam == 1) OnAutoScroll();
-      return 0;
-    case WM_MBUTTONUP:
-      PastePrimary();
       return 0;
     case WM_RBUTTONUP: {
       POINT p{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};

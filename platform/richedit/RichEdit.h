@@ -25,6 +25,10 @@ TRichDocument* RichEditDocument(HWND richEdit);
 // every edit, so an owner can keep a live word count without building the lines text. Null for
 // other windows.
 TRichLayout* RichEditLayout(HWND richEdit);
+// The colour the document's automatic text is drawn in (the window-text colour until set), so
+// that a skin can change it without touching the document or its modified flag.
+void SetRichEditTextColor(HWND richEdit, COLORREF color);
+
 // The characters that separate words in the per-line word counts (the owner's word rules).
 void SetRichEditWordSeparators(HWND richEdit, StringView separators);
 

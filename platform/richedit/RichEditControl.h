@@ -21,6 +21,7 @@ class TRichEditControl {
 
   TRichDocument& Doc() { return *FDoc; }
   TRichLayout& Layout() { return FLayout; }
+  void SetTextColor(COLORREF color);
 
  private:
   friend LRESULT FormatRangeOf(TRichEditControl& control, bool render, const FORMATRANGE* range);
@@ -67,8 +68,6 @@ class TRichEditControl {
   void Cut();
   void Copy();
   void Paste();
-  void PastePrimary();
-  void SetPrimary();
 
   // --- Messages with records (RichEdit.cpp) ---
   LRESULT GetCharFormat(UINT scope, CHARFORMATW* format);
@@ -98,6 +97,7 @@ class TRichEditControl {
   bool FVerticalBar = false;
   bool FFocused = false;
   bool FHasCaret = false;
+  SIZE FCaretSize{0, 0};
   bool FRedraw = true;
   bool FHasBackColor = false;
   COLORREF FBackColor = 0;

@@ -237,7 +237,10 @@ bool TRichEditControl::OnKeyDown(UINT vk) {
     case VK_INSERT:
       if (control && !shift) Copy();
       else if (shift && !control) Paste();
-      else if (!control && !shift) FOverwrite = !FOverwrite;
+      else if (!control && !shift) {
+        FOverwrite = !FOverwrite;
+        UpdateCaret();
+      }
       return true;
     default:
       break;
@@ -350,7 +353,6 @@ void TRichEditControl::OnMouseUp() {
   FDragging = false;
   KillTimer(FHandle, kAutoScrollTimer);
   ReleaseCapture();
-  SetPrimary();
 }
 
 }  // namespace win

@@ -146,6 +146,9 @@ class Backend {
   virtual void WindowShown(HWND hwnd, bool activate) = 0;
   virtual void WindowHidden(HWND hwnd) = 0;
   virtual void WindowTitleChanged(HWND hwnd, StringView title) = 0;
+  // The window's icon for the desktop's task list and window switcher: a 32-bit picture with
+  // straight alpha, or nullptr for none. The picture is copied.
+  virtual void WindowIconChanged(HWND hwnd, const Bitmap* icon) = 0;
   // The whole stacking order of the top-level windows, topmost first (hidden ones included).
   virtual void ZOrderChanged(const std::vector<HWND>& topToBottom) = 0;
   // The window's shape: nullptr means unshaped (the whole bounds). bounding limits what is shown,

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/graphics/Icons.h"
 #include "platform/windows/Metrics.h"
 #include "platform/windows/NonClient.h"
 #include "platform/windows/WindowManager.h"
@@ -101,6 +102,11 @@ LRESULT DefWindowProcW(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       HICON old = slot;
       slot = reinterpret_cast<HICON>(lParam);
       RequestNcPaint(hwnd);
+      // The desktop shows the large icon, or the small one when there is no large one.
+      if (w->surface) {
+        const IconObject* shown = LookupIcon(w->iconBig ? w->iconBig : w->iconSmall);
+        Wm().GetBackend().WindowIconChanged(hwnd, shown ? &shown->Color() : nullptr);
+      }
       return LRESULT(reinterpret_cast<uintptr_t>(old));
     }
     case WM_GETICON:
@@ -232,7 +238,13 @@ LRESULT DefWindowProcW(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       return 0;
     }
     case WM_SYSKEYDOWN:
-      // Alt pressed and released alone, or F10, asks for the menu bar.
+      // Alt pressed and released alone, or F10, asks for the menu bar; Shift+F10 asks for the
+      // context menu instead.
+      if (wParam == VK_F10 && GetKeyState(VK_SHIFT) < 0) {
+        Wm().menuKeyAlone = false;
+        if (!(lParam & (1 << 30))) SendMessageW(hwnd, WM_CONTEXTMENU, WPARAM(hwnd), LPARAM(-1));
+        return 0;
+      }
       if (!(lParam & (1 << 30))) Wm().menuKeyAlone = wParam == VK_MENU || wParam == VK_F10;
       // Alt+F4 closes whatever the frame shows.
       if (wParam == VK_F4 && (lParam & (1 << 29)))
@@ -240,6 +252,11 @@ LRESULT DefWindowProcW(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_SYSKEYUP:
     case WM_KEYUP:
+      // The context-menu key asks for the context menu at no point (-1, -1).
+      if (wParam == VK_APPS) {
+        SendMessageW(hwnd, WM_CONTEXTMENU, WPARAM(hwnd), LPARAM(-1));
+        return 0;
+      }
       if ((wParam == VK_MENU || wParam == VK_F10) && Wm().menuKeyAlone) {
         Wm().menuKeyAlone = false;
         SendMessageW(RootOf(hwnd), WM_SYSCOMMAND, SC_KEYMENU, 0);

@@ -585,7 +585,14 @@ std::optional<UINT> RunTracker(MenuTracker& t, Start&& start) {
   struct Reset {
     ~Reset() { gTracker = nullptr; }
   } reset;
-  if (start()) t.Run();
+  try {
+    if (start()) t.Run();
+  } catch (...) {
+    // A handler's error ends the menu: its windows and the capture go before the error does.
+    t.Cancel();
+    t.Finish();
+    throw;
+  }
   t.Finish();
   gTracker = nullptr;
   t.PostChoice();

@@ -115,6 +115,7 @@ struct MENUINFO {
 // --- GetMenuBarInfo ---
 constexpr LONG OBJID_SYSMENU = -1;
 constexpr LONG OBJID_MENU = -3;
+// OBJID_CLIENT (-4) is declared with the scroll-bar objects in Windows.h.
 struct MENUBARINFO {
   DWORD cbSize = sizeof(MENUBARINFO);
   RECT rcBar;              // screen coordinates: the bar, or item idItem (1-based)

@@ -28,7 +28,9 @@ const TacSkinContent& Skin() {
   return content;
 }
 
-int Section(StringView name) { return Skin().GetSkinIndex(name); }
+int Section(StringView name) {
+  return Skin().GetSkinIndex(name);
+}
 
 int Picture(StringView section, StringView property) {
   return Skin().GetMaskIndex(Section(section), section, property);
@@ -43,7 +45,9 @@ struct Colour {
 Colour FromValue(TColor c) {
   return {double(c & 0xFF), double((c >> 8) & 0xFF), double((c >> 16) & 0xFF)};
 }
-Colour FromPixel(win::Bgra p) { return {double(p.r), double(p.g), double(p.b)}; }
+Colour FromPixel(win::Bgra p) {
+  return {double(p.r), double(p.g), double(p.b)};
+}
 
 double Luminance(Colour c) {
   auto channel = [](double v) {
@@ -66,7 +70,9 @@ Colour Mix(Colour top, Colour under, int transparency) {
 
 // The pixel of a picture frame in its picture's own bitmap or the master bitmap; for a picture
 // with a mask, whether that pixel is fully opaque.
-const win::Bitmap& Source(const TsMaskData& m) { return m.Bmp ? *m.Bmp : *Skin().MasterBitmap; }
+const win::Bitmap& Source(const TsMaskData& m) {
+  return m.Bmp ? *m.Bmp : *Skin().MasterBitmap;
+}
 
 bool OpaqueAt(const TsMaskData& m, int x, int y) {
   const win::Bitmap& bmp = Source(m);
@@ -94,24 +100,78 @@ std::vector<Colour> Backgrounds(const TsGeneralData& d, int state) {
       if (OpaqueAt(m, x, y)) return {FromPixel(Source(m).Pixel32(x, y))};
     }
   }
-  for (const Colour& under : surfaces) result.push_back(Mix(FromValue(p.Color), under, p.Transparency));
+  for (const Colour& under : surfaces)
+    result.push_back(Mix(FromValue(p.Color), under, p.Transparency));
   return result;
 }
 
 // --- Tests ----------------------------------------------------------------------------------
 
 TEST(BuiltinSkin, DefinesTheSixtyFourSectionsInOrder) {
-  const std::vector<std::string> expected = {
-      "GLOBALINFO", "DIVIDER", "GRIPH", "GROUPBOX", "ICOLINE", "MAINMENU", "MDIAREA", "MENUITEM",
-      "MENULINE", "PANEL", "PANEL_LOW", "STATUSBAR", "DIVIDERV", "GAUGE", "SPLITTER",
-      "SCROLLSLIDERV", "CHECKBOX", "RADIOBUTTON", "TRACKBAR", "WEBBUTTON", "BARPANEL",
-      "BUTTON_HUGE", "PAGECONTROLBOTTOM", "PAGECONTROLLEFT", "PAGECONTROLRIGHT", "EXTRALINE",
-      "SCROLLSLIDERH", "BAR", "SCROLLBTNBOTTOM", "SCROLLBTNLEFT", "SCROLLBTNRIGHT", "SCROLLBTNTOP",
-      "COMBOBTN", "SCROLLBAR1V", "SCROLLBAR2H", "SCROLLBAR1H", "SCROLLBAR2V", "FORM", "FORMTITLE",
-      "SPEEDBUTTON_SMALL", "SPEEDBUTTON", "EDIT", "DRAGBAR", "UPDOWNBTN", "TOOLBUTTON",
-      "TABBOTTOM", "TABLEFT", "TABRIGHT", "GRIPV", "HINT", "TOOLBAR", "BARTITLE", "TABTOP",
-      "COMBOBOX", "COLHEADER", "BUTTON", "BUTTON_BIG", "PROGRESSV", "DIALOG", "PROGRESSH",
-      "PAGECONTROL", "SELECTION", "ALPHAEDIT", "ALPHACOMBOBOX"};
+  const std::vector<std::string> expected = {"GLOBALINFO",
+                                             "DIVIDER",
+                                             "GRIPH",
+                                             "GROUPBOX",
+                                             "ICOLINE",
+                                             "MAINMENU",
+                                             "MDIAREA",
+                                             "MENUITEM",
+                                             "MENULINE",
+                                             "PANEL",
+                                             "PANEL_LOW",
+                                             "STATUSBAR",
+                                             "DIVIDERV",
+                                             "GAUGE",
+                                             "SPLITTER",
+                                             "SCROLLSLIDERV",
+                                             "CHECKBOX",
+                                             "RADIOBUTTON",
+                                             "TRACKBAR",
+                                             "WEBBUTTON",
+                                             "BARPANEL",
+                                             "BUTTON_HUGE",
+                                             "PAGECONTROLBOTTOM",
+                                             "PAGECONTROLLEFT",
+                                             "PAGECONTROLRIGHT",
+                                             "EXTRALINE",
+                                             "SCROLLSLIDERH",
+                                             "BAR",
+                                             "SCROLLBTNBOTTOM",
+                                             "SCROLLBTNLEFT",
+                                             "SCROLLBTNRIGHT",
+                                             "SCROLLBTNTOP",
+                                             "COMBOBTN",
+                                             "SCROLLBAR1V",
+                                             "SCROLLBAR2H",
+                                             "SCROLLBAR1H",
+                                             "SCROLLBAR2V",
+                                             "FORM",
+                                             "FORMTITLE",
+                                             "SPEEDBUTTON_SMALL",
+                                             "SPEEDBUTTON",
+                                             "EDIT",
+                                             "DRAGBAR",
+                                             "UPDOWNBTN",
+                                             "TOOLBUTTON",
+                                             "TABBOTTOM",
+                                             "TABLEFT",
+                                             "TABRIGHT",
+                                             "GRIPV",
+                                             "HINT",
+                                             "TOOLBAR",
+                                             "BARTITLE",
+                                             "TABTOP",
+                                             "COMBOBOX",
+                                             "COLHEADER",
+                                             "BUTTON",
+                                             "BUTTON_BIG",
+                                             "PROGRESSV",
+                                             "DIALOG",
+                                             "PROGRESSH",
+                                             "PAGECONTROL",
+                                             "SELECTION",
+                                             "ALPHAEDIT",
+                                             "ALPHACOMBOBOX"};
   std::vector<std::string> names;
   for (const TsGeneralData& d : Skin().gd) names.push_back(StringToUtf8(d.ClassName));
   EXPECT_EQ(names, expected);
@@ -120,19 +180,29 @@ TEST(BuiltinSkin, DefinesTheSixtyFourSectionsInOrder) {
 TEST(BuiltinSkin, GlobalValues) {
   const TsSkinData& g = Skin().SkinData;
   EXPECT_DOUBLE_EQ(g.Version, 7.0);
-  const std::pair<const char*, int> values[] = {
-      {"BORDERWIDTH", g.ExBorderWidth}, {"TITLEHEIGHT", g.ExTitleHeight},
-      {"MAXHEIGHT", g.ExMaxHeight}, {"FORMOFFSET", g.ExContentOffs},
-      {"CENTEROFFSET", g.ExCenterOffs}, {"BORDERMODE", g.ExDrawMode},
-      {"SHADOW1COLOR", g.Shadow1Color}, {"SHADOW1OFFSET", g.Shadow1Offset},
-      {"SHADOW1BLUR", g.Shadow1Blur}, {"BISPACE", g.BISpacing}, {"BILEFT", g.BILeftMargin},
-      {"BIRIGHT", g.BIRightMargin}, {"BIVALIGN", g.BIVAlign}, {"BIKEEPHUE", g.BIKeepHUE},
-      {"BORDERCOLOR", g.BorderColor}, {"BICONCLOSEGLOW", g.BICloseGlow},
-      {"BICONCLOSEGLOWMARGIN", g.BICloseGlowMargin}, {"BICONMAXGLOW", g.BIMaxGlow},
-      {"BICONMAXGLOWMARGIN", g.BIMaxGlowMargin}, {"BICONMINGLOW", g.BIMinGlow},
-      {"BICONMINGLOWMARGIN", g.BIMinGlowMargin}};
-  const int expected[] = {26, 51, 34, 16, 5, 1, 6705944, 1, 2, 2, 2, 0, 0, 2, 15592941,
-                          1, 20, 1, 20, 1, 20};
+  const std::pair<const char*, int> values[] = {{"BORDERWIDTH", g.ExBorderWidth},
+                                                {"TITLEHEIGHT", g.ExTitleHeight},
+                                                {"MAXHEIGHT", g.ExMaxHeight},
+                                                {"FORMOFFSET", g.ExContentOffs},
+                                                {"CENTEROFFSET", g.ExCenterOffs},
+                                                {"BORDERMODE", g.ExDrawMode},
+                                                {"SHADOW1COLOR", g.Shadow1Color},
+                                                {"SHADOW1OFFSET", g.Shadow1Offset},
+                                                {"SHADOW1BLUR", g.Shadow1Blur},
+                                                {"BISPACE", g.BISpacing},
+                                                {"BILEFT", g.BILeftMargin},
+                                                {"BIRIGHT", g.BIRightMargin},
+                                                {"BIVALIGN", g.BIVAlign},
+                                                {"BIKEEPHUE", g.BIKeepHUE},
+                                                {"BORDERCOLOR", g.BorderColor},
+                                                {"BICONCLOSEGLOW", g.BICloseGlow},
+                                                {"BICONCLOSEGLOWMARGIN", g.BICloseGlowMargin},
+                                                {"BICONMAXGLOW", g.BIMaxGlow},
+                                                {"BICONMAXGLOWMARGIN", g.BIMaxGlowMargin},
+                                                {"BICONMINGLOW", g.BIMinGlow},
+                                                {"BICONMINGLOWMARGIN", g.BIMinGlowMargin}};
+  const int expected[] = {26, 51, 34, 16,       5, 1,  6705944, 1,  2, 2, 2,
+                          0,  0,  2,  15592941, 1, 20, 1,       20, 1, 20};
   for (size_t i = 0; i < std::size(values); ++i)
     EXPECT_EQ(values[i].second, expected[i]) << values[i].first;
 
@@ -147,12 +217,12 @@ TEST(BuiltinSkin, GlobalValues) {
 TEST(BuiltinSkin, HasEveryPictureTheEngineLooksUp) {
   const std::pair<const char16_t*, std::vector<const char16_t*>> pictures[] = {
       {u"GLOBALINFO",
-       {u"BOXCHECKED", u"BOXUNCHECKED", u"BOXGRAYED", u"RADIOCHECKED", u"RADIOUNCHECKED",
-        u"RADIOGRAYED", u"SMALLCHECKED", u"SMALLUNCHECKED", u"SMALLGRAYED", u"CHECK",
-        u"GRIPIMAGE", u"EXBORDER", u"BICONCLOSE", u"BICONMAX", u"BICONMIN", u"BICONNORM",
-        u"BICONHELP", u"BICLOSEALONE", u"SICONCLOSE", u"SICONMAX", u"SICONMIN", u"SICONNORM",
-        u"SICONHELP", u"TITLEBUTTON", u"BICONCLOSEGLOW0", u"BICONMAXGLOW0", u"BICONMINGLOW0",
-        u"BICONNORMGLOW0"}},
+       {u"BOXCHECKED",    u"BOXUNCHECKED",  u"BOXGRAYED",      u"RADIOCHECKED", u"RADIOUNCHECKED",
+        u"RADIOGRAYED",   u"SMALLCHECKED",  u"SMALLUNCHECKED", u"SMALLGRAYED",  u"CHECK",
+        u"GRIPIMAGE",     u"EXBORDER",      u"BICONCLOSE",     u"BICONMAX",     u"BICONMIN",
+        u"BICONNORM",     u"BICONHELP",     u"BICLOSEALONE",   u"SICONCLOSE",   u"SICONMAX",
+        u"SICONMIN",      u"SICONNORM",     u"SICONHELP",      u"TITLEBUTTON",  u"BICONCLOSEGLOW0",
+        u"BICONMAXGLOW0", u"BICONMINGLOW0", u"BICONNORMGLOW0"}},
       {u"SCROLLBTNTOP", {u"BORDERSMASK", u"GLYPHMASK"}},
       {u"SCROLLBTNBOTTOM", {u"BORDERSMASK", u"GLYPHMASK"}},
       {u"SCROLLBTNLEFT", {u"BORDERSMASK", u"GLYPHMASK"}},
@@ -187,24 +257,35 @@ TEST(BuiltinSkin, HasEveryPictureTheEngineLooksUp) {
   for (const auto& [section, properties] : pictures) {
     ASSERT_GE(Section(section), 0) << StringToUtf8(section);
     for (const char16_t* property : properties)
-      EXPECT_GE(Picture(section, property), 0) << StringToUtf8(section) << "/" << StringToUtf8(property);
+      EXPECT_GE(Picture(section, property), 0)
+          << StringToUtf8(section) << "/" << StringToUtf8(property);
   }
 
   // The well-known indexes: everything the skin provides is found (the scroll parts have no
   // textures; they are drawn from colours and borders).
   const TConstantSkinData& c = Skin().ConstData;
-  for (int index : std::initializer_list<int>{c.IndexGLobalInfo, c.ExBorder, c.IndexTabTop, c.IndexTabBottom, c.IndexTabLeft,
-                    c.IndexTabRight, c.MaskTabTop, c.MaskTabBottom, c.MaskTabLeft, c.MaskTabRight,
-                    c.IndexScrollTop, c.IndexScrollBottom, c.IndexScrollLeft, c.IndexScrollRight,
-                    c.MaskScrollTop, c.MaskScrollBottom, c.MaskScrollLeft, c.MaskScrollRight,
-                    c.MaskArrowTop, c.MaskArrowBottom, c.MaskArrowLeft, c.MaskArrowRight,
-                    c.IndexSliderVert, c.IndexSliderHorz, c.MaskSliderVert, c.MaskSliderHorz,
-                    c.MaskSliderGlyphVert, c.MaskSliderGlyphHorz, c.IndexScrollBar1H,
-                    c.IndexScrollBar1V, c.IndexScrollBar2H, c.IndexScrollBar2V, c.CheckBoxChecked,
-                    c.CheckBoxUnChecked, c.CheckBoxGrayed, c.RadioButtonChecked,
-                    c.RadioButtonUnChecked, c.RadioButtonGrayed, c.SmallCheckBoxChecked,
-                    c.SmallCheckBoxUnChecked, c.SmallCheckBoxGrayed, c.ComboBtnIndex,
-                    c.ComboBtnBorder, c.ComboGlyph})
+  for (int index : std::initializer_list<int>{c.IndexGLobalInfo,      c.ExBorder,
+                                              c.IndexTabTop,          c.IndexTabBottom,
+                                              c.IndexTabLeft,         c.IndexTabRight,
+                                              c.MaskTabTop,           c.MaskTabBottom,
+                                              c.MaskTabLeft,          c.MaskTabRight,
+                                              c.IndexScrollTop,       c.IndexScrollBottom,
+                                              c.IndexScrollLeft,      c.IndexScrollRight,
+                                              c.MaskScrollTop,        c.MaskScrollBottom,
+                                              c.MaskScrollLeft,       c.MaskScrollRight,
+                                              c.MaskArrowTop,         c.MaskArrowBottom,
+                                              c.MaskArrowLeft,        c.MaskArrowRight,
+                                              c.IndexSliderVert,      c.IndexSliderHorz,
+                                              c.MaskSliderVert,       c.MaskSliderHorz,
+                                              c.MaskSliderGlyphVert,  c.MaskSliderGlyphHorz,
+                                              c.IndexScrollBar1H,     c.IndexScrollBar1V,
+                                              c.IndexScrollBar2H,     c.IndexScrollBar2V,
+                                              c.CheckBoxChecked,      c.CheckBoxUnChecked,
+                                              c.CheckBoxGrayed,       c.RadioButtonChecked,
+                                              c.RadioButtonUnChecked, c.RadioButtonGrayed,
+                                              c.SmallCheckBoxChecked, c.SmallCheckBoxUnChecked,
+                                              c.SmallCheckBoxGrayed,  c.ComboBtnIndex,
+                                              c.ComboBtnBorder,       c.ComboGlyph})
     EXPECT_GE(index, 0);
 }
 
@@ -228,6 +309,25 @@ TEST(BuiltinSkin, EveryPictureLiesInsideItsBitmapAndItsSlicesFitItsFrames) {
   }
 }
 
+TEST(BuiltinSkin, PicturesOfTheMasterBitmapDoNotOverlap) {
+  std::vector<const TsMaskData*> inMaster;
+  for (const TsMaskData& m : Skin().ma)
+    if (!m.Bmp) inMaster.push_back(&m);
+  ASSERT_GT(inMaster.size(), 50u);
+  for (size_t i = 0; i < inMaster.size(); ++i) {
+    for (size_t j = i + 1; j < inMaster.size(); ++j) {
+      const win::RECT& a = inMaster[i]->R;
+      const win::RECT& b = inMaster[j]->R;
+      const bool apart =
+          a.right <= b.left || b.right <= a.left || a.bottom <= b.top || b.bottom <= a.top;
+      EXPECT_TRUE(apart) << StringToUtf8(inMaster[i]->ClassName) << "/"
+                         << StringToUtf8(inMaster[i]->PropertyName) << " overlaps "
+                         << StringToUtf8(inMaster[j]->ClassName) << "/"
+                         << StringToUtf8(inMaster[j]->PropertyName);
+    }
+  }
+}
+
 TEST(BuiltinSkin, TextIsReadableInEveryState) {
   for (const TsGeneralData& d : Skin().gd) {
     for (int state = 0; state < std::max(1, d.States); ++state) {
@@ -242,8 +342,9 @@ TEST(BuiltinSkin, TextIsReadableInEveryState) {
   const TsMaskData& ex = Skin().ma[size_t(Skin().ConstData.ExBorder)];
   const TsGeneralData& title = Skin().gd[size_t(Section(u"FORMTITLE"))];
   for (int frame = 0; frame < 2; ++frame) {
-    const win::Bgra band = ex.Bmp->Pixel32(frame * MaskFrameWidth(ex) + ex.WL + 1,
-                                           Skin().SkinData.ExContentOffs + Skin().SkinData.ExTitleHeight / 2);
+    const win::Bgra band =
+        ex.Bmp->Pixel32(frame * MaskFrameWidth(ex) + ex.WL + 1,
+                        Skin().SkinData.ExContentOffs + Skin().SkinData.ExTitleHeight / 2);
     EXPECT_EQ(band.a, 255);
     EXPECT_GE(Contrast(FromValue(title.Props[size_t(frame)].FontColor.Color), FromPixel(band)), 4.5)
         << "frame " << frame;
@@ -276,7 +377,8 @@ bool SameFrames(const TsMaskData& m, int a, int b) {
   const int fw = MaskFrameWidth(m);
   for (int y = m.R.top; y < m.R.bottom; ++y)
     for (int x = 0; x < fw; ++x)
-      if (!(bmp.Pixel32(m.R.left + a * fw + x, y) == bmp.Pixel32(m.R.left + b * fw + x, y))) return false;
+      if (!(bmp.Pixel32(m.R.left + a * fw + x, y) == bmp.Pixel32(m.R.left + b * fw + x, y)))
+        return false;
   return true;
 }
 
@@ -285,8 +387,9 @@ TEST(BuiltinSkin, StatesLookDifferent) {
   for (const TsMaskData& m : Skin().ma) {
     for (int a = 0; a < m.ImageCount; ++a)
       for (int b = a + 1; b < m.ImageCount; ++b)
-        EXPECT_FALSE(SameFrames(m, a, b)) << StringToUtf8(m.ClassName) << "/"
-                                          << StringToUtf8(m.PropertyName) << " frames " << a << ", " << b;
+        EXPECT_FALSE(SameFrames(m, a, b))
+            << StringToUtf8(m.ClassName) << "/" << StringToUtf8(m.PropertyName) << " frames " << a
+            << ", " << b;
   }
   // Every section with more than one state changes its colours or its border between them.
   // Check boxes, radio buttons and track bars show their states in their glyphs (above).
@@ -316,10 +419,10 @@ TEST(BuiltinSkin, ArchiveHoldsTheSkinFilesAndStaysSmall) {
   ASSERT_TRUE(archive && archive->Options);
   std::set<std::string> names;
   for (const TacImageItem& item : archive->Files) names.insert(StringToUtf8(item.FileName));
-  EXPECT_EQ(names, (std::set<std::string>{"ButtonHuge.bmp", "Master.bmp", "Exbor.png",
-                                          "GlowBtn.png", "GlowClose.png", "GlowH.png",
-                                          "GlowMax.png", "GlowMin.png", "GlowNorm.png",
-                                          "GlowWhite.png"}));
+  EXPECT_EQ(names,
+            (std::set<std::string>{"ButtonHuge.bmp", "Master.bmp", "Exbor.png", "GlowBtn.png",
+                                   "GlowClose.png", "GlowH.png", "GlowMax.png", "GlowMin.png",
+                                   "GlowNorm.png", "GlowWhite.png"}));
 
   TsStoredSkins stored;
   AddBuiltinSkins(stored);

@@ -68,7 +68,8 @@ TEST(SkinTools, GeneratedSkinMatchesTheCommittedFiles) {
   const std::string dir = tmpl;
   ToolRun art = Exec(std::string(SKINART_EXE) + " '" + dir + "'");
   ASSERT_EQ(art.status, 0) << art.out;
-  const String committed = PathJoin(Utf8ToString(QUILLET_SOURCE_DIR), u"resources/skins/VarnelWhite");
+  const String committed =
+      PathJoin(Utf8ToString(QUILLET_SOURCE_DIR), u"resources/skins/VarnelWhite");
   auto names = [](StringView path) {
     std::vector<String> result;
     for (const DirEntry& e : ListDirectory(path)) result.push_back(e.name);
@@ -78,7 +79,8 @@ TEST(SkinTools, GeneratedSkinMatchesTheCommittedFiles) {
   EXPECT_EQ(names(Utf8ToString(dir)), expected);
   EXPECT_EQ(expected.size(), 11u);
   for (const String& name : expected) {
-    EXPECT_TRUE(ReadWholeFile(PathJoin(Utf8ToString(dir), name)) == ReadWholeFile(PathJoin(committed, name)))
+    EXPECT_TRUE(ReadWholeFile(PathJoin(Utf8ToString(dir), name)) ==
+                ReadWholeFile(PathJoin(committed, name)))
         << StringToUtf8(name) << " differs from what skinart draws";
   }
   EXPECT_EQ(Exec(std::string(SKINART_EXE)).status, 2);

@@ -10,7 +10,7 @@ namespace skinart {
 namespace {
 
 constexpr win::Bgra kKey{0xFF, 0x00, 0xFF, 0x00};  // magenta with zero alpha
-constexpr int kGap = 1;  // a key-coloured column and row between pictures
+constexpr int kGap = 1;                            // a key-coloured column and row between pictures
 
 std::string Digits(int v, int width) {
   if (v < 0) throw std::invalid_argument("negative value in a fixed-layout picture value");
@@ -102,8 +102,8 @@ std::string TextureValue(const win::RECT& r, int drawMode, int maskType) {
          Digits(r.bottom, 4) + "~" + Digits(drawMode, 2) + "~" + Digits(maskType, 1);
 }
 
-std::string FileValue(const std::string& file, int frames, int maskType, int kind, int wl,
-                      int wt, int wr, int wb, int drawMode) {
+std::string FileValue(const std::string& file, int frames, int maskType, int kind, int wl, int wt,
+                      int wr, int wb, int drawMode) {
   return "!" + file + "!" + std::to_string(frames) + "!" + std::to_string(maskType) + "!" +
          std::to_string(kind) + "!" + Digits(wl, 4) + "!" + Digits(wt, 4) + "!" + Digits(wr, 4) +
          "!" + Digits(wb, 4) + "!" + std::to_string(drawMode);

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/graphics/Bitmap.h"
 #include "platform/base/Geometry.h"
+#include "platform/graphics/Bitmap.h"
 
 namespace skinart {
 
@@ -46,7 +46,7 @@ std::string BorderValue(const win::RECT& r, int wl, int wt, int wr, int wb, int 
 // "~LLLL~TTTT~RRRR~BBBB~DD~M": a texture of the master bitmap.
 std::string TextureValue(const win::RECT& r, int drawMode, int maskType);
 // "!FILE!I!M!K!WL!WT!WR!WB!D": a picture file with its parameters.
-std::string FileValue(const std::string& file, int frames, int maskType, int kind, int wl,
-                      int wt, int wr, int wb, int drawMode);
+std::string FileValue(const std::string& file, int frames, int maskType, int kind, int wl, int wt,
+                      int wr, int wb, int drawMode);
 
 }  // namespace skinart

@@ -18,7 +18,9 @@ struct ContextDeleter {
 using Surface = std::unique_ptr<cairo_surface_t, SurfaceDeleter>;
 using Context = std::unique_ptr<cairo_t, ContextDeleter>;
 
-uint8_t Premultiply(uint8_t c, uint8_t a) { return uint8_t((c * a + 127) / 255); }
+uint8_t Premultiply(uint8_t c, uint8_t a) {
+  return uint8_t((c * a + 127) / 255);
+}
 uint8_t Unpremultiply(uint8_t c, uint8_t a) {
   return a == 0 ? 0 : uint8_t(std::min(255, (c * 255 + a / 2) / a));
 }
@@ -53,8 +55,8 @@ win::Bitmap Paint(int w, int h, const Painter& paint, const win::Bitmap& base) {
     for (int x = 0; x < w; ++x) {
       const uint8_t* q = data + y * stride + 4 * x;
       const uint8_t a = q[3];
-      out.Pixel32(x, y) = win::Bgra{Unpremultiply(q[0], a), Unpremultiply(q[1], a),
-                                    Unpremultiply(q[2], a), a};
+      out.Pixel32(x, y) =
+          win::Bgra{Unpremultiply(q[0], a), Unpremultiply(q[1], a), Unpremultiply(q[2], a), a};
     }
   }
   return out;
@@ -95,10 +97,19 @@ void TabPath(cairo_t* cr, double x, double y, double w, double h, double r, int 
   double tw = w, th = h;
   cairo_translate(cr, x + w / 2, y + h / 2);
   switch (side) {
-    case 1: cairo_rotate(cr, pi); break;
-    case 2: cairo_rotate(cr, -pi / 2); std::swap(tw, th); break;
-    case 3: cairo_rotate(cr, pi / 2); std::swap(tw, th); break;
-    default: break;
+    case 1:
+      cairo_rotate(cr, pi);
+      break;
+    case 2:
+      cairo_rotate(cr, -pi / 2);
+      std::swap(tw, th);
+      break;
+    case 3:
+      cairo_rotate(cr, pi / 2);
+      std::swap(tw, th);
+      break;
+    default:
+      break;
   }
   const double l = -tw / 2, t = -th / 2, rr = std::min(r, tw / 2);
   cairo_new_sub_path(cr);

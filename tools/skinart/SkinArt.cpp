@@ -10,8 +10,8 @@
 
 #include <cctype>
 #include <cmath>
-#include <deque>
 #include <cstdio>
+#include <deque>
 #include <functional>
 #include <numbers>
 #include <string>
@@ -83,13 +83,16 @@ class SkinWriter {
     return FSections.back();
   }
 
-  static void Colours(Section& s, const States& st) {
+  // Opaque containers also set GIVEOWNFONT, so that transparent check boxes, radio buttons and
+  // group boxes on them write in the container's text colour.
+  static Section& Colours(Section& s, const States& st) {
     s.Set("STATES", st.Count).Set("COLOR", st.Colour).Set("FONTCOLOR", st.Font);
     if (st.Transparency) s.Set("TRANSPARENCY", st.Transparency);
     if (st.Count >= 2) {
       s.Set("HOTCOLOR", st.HotColour).Set("HOTFONTCOLOR", st.HotFont);
       if (st.HotTransparency) s.Set("HOTTRANSPARENCY", st.HotTransparency);
     }
+    return s;
   }
 
   // A glyph of the master bitmap with its mask: frames side by side.
@@ -98,8 +101,8 @@ class SkinWriter {
     return [this, h, count] { return GlyphValue(FAtlas.Rect(h), count, 1); };
   }
   // A nine-slice border of the master bitmap.
-  Value Border(const win::Bitmap& frames, int count, int wl, int wt, int wr, int wb,
-               int drawMode, bool withMask = true) {
+  Value Border(const win::Bitmap& frames, int count, int wl, int wt, int wr, int wb, int drawMode,
+               bool withMask = true) {
     const int h = FAtlas.Add(frames, withMask);
     return [=, this] {
       return BorderValue(FAtlas.Rect(h), wl, wt, wr, wb, count, withMask ? 1 : 0, drawMode);
@@ -122,7 +125,8 @@ class SkinWriter {
     }
     WriteFileAtomic(PathJoin(dir, u"Options.dat"), Bytes(text.begin(), text.end()));
     WriteFileAtomic(PathJoin(dir, u"Master.bmp"), win::EncodeBmp(FAtlas.Compose(), 24));
-    for (const auto& [name, data] : FFiles) WriteFileAtomic(PathJoin(dir, Utf8ToString(name)), data);
+    for (const auto& [name, data] : FFiles)
+      WriteFileAtomic(PathJoin(dir, Utf8ToString(name)), data);
   }
 
  private:
@@ -140,9 +144,15 @@ win::Bitmap PlateFrames(int fw, int fh, double inset, double r, const std::vecto
   });
 }
 
-Plate Filled(Rgb fill) { return Plate{true, fill, false, {}}; }
-Plate Outlined(Rgb line) { return Plate{false, {}, true, line}; }
-Plate Both(Rgb fill, Rgb line) { return Plate{true, fill, true, line}; }
+Plate Filled(Rgb fill) {
+  return Plate{true, fill, false, {}};
+}
+Plate Outlined(Rgb line) {
+  return Plate{false, {}, true, line};
+}
+Plate Both(Rgb fill, Rgb line) {
+  return Plate{true, fill, true, line};
+}
 const Plate kClear{};
 
 enum class TitleGlyph { Close, Max, Norm, Min, Help };
@@ -214,7 +224,8 @@ void DrawTitleButton(cairo_t* cr, TitleGlyph g, int w, int h, int state, double 
 }
 
 win::Bitmap TitleButtonFrames(TitleGlyph g, int w, int h, double glyphSize) {
-  return PaintFrames(3, w, h, [&](cairo_t* cr, int i) { DrawTitleButton(cr, g, w, h, i, glyphSize); });
+  return PaintFrames(3, w, h,
+                     [&](cairo_t* cr, int i) { DrawTitleButton(cr, g, w, h, i, glyphSize); });
 }
 
 // The picture a hot title button fades to: the hot button with a halo of its plate colour,
@@ -282,10 +293,18 @@ win::Bitmap ArrowFrames(int s, int dir, const std::vector<Rgb>& colours) {
     for (auto& p : pts) {
       double x = p[0], y = p[1];
       switch (dir) {
-        case 1: y = -y; break;
-        case 2: std::swap(x, y); break;
-        case 3: std::swap(x, y); x = -x; break;
-        default: break;
+        case 1:
+          y = -y;
+          break;
+        case 2:
+          std::swap(x, y);
+          break;
+        case 3:
+          std::swap(x, y);
+          x = -x;
+          break;
+        default:
+          break;
       }
       p[0] = c + x;
       p[1] = c + y;
@@ -344,10 +363,18 @@ win::Bitmap TabFrames(int side) {
       // The selected tab opens into its page: no line on its open side.
       SetColour(cr, p.fillColour);
       switch (side) {
-        case 0: cairo_rectangle(cr, 1, s - 1, s - 2, 1); break;
-        case 1: cairo_rectangle(cr, 1, 0, s - 2, 1); break;
-        case 2: cairo_rectangle(cr, s - 1, 1, 1, s - 2); break;
-        default: cairo_rectangle(cr, 0, 1, 1, s - 2); break;
+        case 0:
+          cairo_rectangle(cr, 1, s - 1, s - 2, 1);
+          break;
+        case 1:
+          cairo_rectangle(cr, 1, 0, s - 2, 1);
+          break;
+        case 2:
+          cairo_rectangle(cr, s - 1, 1, 1, s - 2);
+          break;
+        default:
+          cairo_rectangle(cr, 0, 1, 1, s - 2);
+          break;
       }
       cairo_fill(cr);
     }
@@ -380,10 +407,10 @@ win::Bitmap WindowBorderFrames(bool title, double radius) {
 // The extended frame template: shadow, outline, wide border and title band, for an inactive
 // and an active window side by side. The engine stretches its middle row and column, so the
 // title band is the same in every column of the middle.
-constexpr int kExLeft = kFormOffset + kBorderWidth + 1;   // 43
-constexpr int kExTop = kFormOffset + kTitleHeight + 1;    // 68
-constexpr int kExRight = kFormOffset + kBorderWidth + 2;  // 44
-constexpr int kExBottom = kFormOffset + kBorderWidth + 1; // 43
+constexpr int kExLeft = kFormOffset + kBorderWidth + 1;    // 43
+constexpr int kExTop = kFormOffset + kTitleHeight + 1;     // 68
+constexpr int kExRight = kFormOffset + kBorderWidth + 2;   // 44
+constexpr int kExBottom = kFormOffset + kBorderWidth + 1;  // 43
 constexpr int kExMiddle = 16;
 
 Bytes ExtendedFrameTemplate() {
@@ -395,20 +422,24 @@ Bytes ExtendedFrameTemplate() {
                  h = fh - 2 * kFormOffset;
     win::Bitmap frame = Halo(fw, fh, x, y + 1, w, h, L.radiusWindow, Rgb{0x1B2430},
                              active ? L.shadowAlphaActive : L.shadowAlphaIdle, L.shadowSpread, 255);
-    frame = Paint(fw, fh, [&](cairo_t* cr) {
-      DrawPlate(cr, x, y, w, h, L.radiusWindow,
-                Both(active ? L.chrome : L.chromeIdle, active ? L.frameLine : L.frameLineIdle));
-      // A faint inner edge around the menu line and the client area.
-      const double l = kFormOffset + kBorderWidth - 0.5, t = kFormOffset + kTitleHeight,
-                   r = fw - kFormOffset - kBorderWidth + 0.5, b = fh - kFormOffset - kBorderWidth + 0.5;
-      cairo_move_to(cr, l, t);
-      cairo_line_to(cr, l, b);
-      cairo_line_to(cr, r, b);
-      cairo_line_to(cr, r, t);
-      SetColour(cr, L.line, active ? 1.0 : 0.7);
-      cairo_set_line_width(cr, 1);
-      cairo_stroke(cr);
-    }, frame);
+    frame = Paint(
+        fw, fh,
+        [&](cairo_t* cr) {
+          DrawPlate(cr, x, y, w, h, L.radiusWindow,
+                    Both(active ? L.chrome : L.chromeIdle, active ? L.frameLine : L.frameLineIdle));
+          // A faint inner edge around the menu line and the client area.
+          const double l = kFormOffset + kBorderWidth - 0.5, t = kFormOffset + kTitleHeight,
+                       r = fw - kFormOffset - kBorderWidth + 0.5,
+                       b = fh - kFormOffset - kBorderWidth + 0.5;
+          cairo_move_to(cr, l, t);
+          cairo_line_to(cr, l, b);
+          cairo_line_to(cr, r, b);
+          cairo_line_to(cr, r, t);
+          SetColour(cr, L.line, active ? 1.0 : 0.7);
+          cairo_set_line_width(cr, 1);
+          cairo_stroke(cr);
+        },
+        frame);
     for (int yy = 0; yy < fh; ++yy)
       for (int xx = 0; xx < fw; ++xx) out.Pixel32(i * fw + xx, yy) = frame.Pixel32(xx, yy);
   }
@@ -429,9 +460,13 @@ win::Bitmap GripTile() {
 // --- The skin -------------------------------------------------------------------------------
 
 // The plain flat look most sections share: one colour, dark text, the same when hot.
-States Flat(Rgb colour, Rgb font = L.ink) { return States{1, colour, font, colour, font}; }
+States Flat(Rgb colour, Rgb font = L.ink) {
+  return States{1, colour, font, colour, font};
+}
 // Transparent over the parent, with dark text; 'count' states.
-States Clear(int count = 2) { return States{count, L.chrome, L.ink, L.hotFill, L.ink, 100, 100}; }
+States Clear(int count = 2) {
+  return States{count, L.chrome, L.ink, L.hotFill, L.ink, 100, 100};
+}
 
 void Describe(SkinWriter& skin, const String& dir) {
   // Button-like plates shared by several sections.
@@ -482,16 +517,22 @@ void Describe(SkinWriter& skin, const String& dir) {
         .Picture("SMALLCHECKED", skin.Glyph(BoxFrames(13, false, Mark::Check), 3))
         .Picture("SMALLUNCHECKED", skin.Glyph(BoxFrames(13, false, Mark::None), 3))
         .Picture("SMALLGRAYED", skin.Glyph(BoxFrames(13, false, Mark::Partial), 3));
-    s.Picture("CHECK", skin.Glyph(PaintFrames(2, 16, 16, [](cairo_t* cr, int i) {
-      CheckPath(cr, 16);
-      Stroke(cr, i ? L.accentText : L.ink, 1.6);
-    }), 2));
-    s.Picture("GRIPIMAGE", skin.Glyph(Paint(12, 12, [](cairo_t* cr) {
-      for (int row = 0; row < 3; ++row)
-        for (int col = 2 - row; col < 3; ++col) cairo_rectangle(cr, 1 + col * 4, 1 + row * 4, 2, 2);
-      SetColour(cr, L.glyphSoft);
-      cairo_fill(cr);
-    }), 1));
+    s.Picture("CHECK", skin.Glyph(PaintFrames(2, 16, 16,
+                                              [](cairo_t* cr, int i) {
+                                                CheckPath(cr, 16);
+                                                Stroke(cr, i ? L.accentText : L.ink, 1.6);
+                                              }),
+                                  2));
+    s.Picture("GRIPIMAGE", skin.Glyph(Paint(12, 12,
+                                            [](cairo_t* cr) {
+                                              for (int row = 0; row < 3; ++row)
+                                                for (int col = 2 - row; col < 3; ++col)
+                                                  cairo_rectangle(cr, 1 + col * 4, 1 + row * 4, 2,
+                                                                  2);
+                                              SetColour(cr, L.glyphSoft);
+                                              cairo_fill(cr);
+                                            }),
+                                      1));
     struct TitleButton {
       const char* Name;
       TitleGlyph Glyph;
@@ -506,14 +547,16 @@ void Describe(SkinWriter& skin, const String& dir) {
     for (const TitleButton& b : big) {
       s.Picture(b.Name, skin.Glyph(TitleButtonFrames(b.Glyph, kBigButtonW, kBigButtonH, 10), 3));
       if (!b.GlowFile) continue;
-      skin.AddFile(b.GlowFile, TitleGlowPicture(b.Glyph, kBigButtonW, kBigButtonH, kTitleGlowMargin));
+      skin.AddFile(b.GlowFile,
+                   TitleGlowPicture(b.Glyph, kBigButtonW, kBigButtonH, kTitleGlowMargin));
       std::string upper = b.GlowFile;
       for (char& c : upper) c = char(std::toupper(static_cast<unsigned char>(c)));
       // Slices as wide as the whole halo: the fade shows the picture as it is, and the
       // nine-slice glow window, which would misplace it around a button of this size, stays
       // empty.
       const int slice = 2 * kTitleGlowMargin;
-      s.Set(std::string(b.Name) + "GLOW0", FileValue(upper, 1, 0, 3, slice, slice, slice, slice, 4));
+      s.Set(std::string(b.Name) + "GLOW0",
+            FileValue(upper, 1, 0, 3, slice, slice, slice, slice, 4));
     }
     const std::pair<const char*, TitleGlyph> small[] = {{"SICONCLOSE", TitleGlyph::Close},
                                                         {"SICONMAX", TitleGlyph::Max},
@@ -523,21 +566,27 @@ void Describe(SkinWriter& skin, const String& dir) {
     for (const auto& [name, glyph] : small)
       s.Picture(name, skin.Glyph(TitleButtonFrames(glyph, kSmallButtonW, kSmallButtonH, 8), 3));
     s.Picture("TITLEBUTTON",
-              skin.Glyph(PaintFrames(3, kBigButtonW, kBigButtonH, [](cairo_t* cr, int i) {
-                if (i) DrawPlate(cr, 0, 0, kBigButtonW, kBigButtonH, L.radiusPlate,
-                                 Filled(i == 1 ? L.captionHot : L.captionPressed));
-              }), 3));
+              skin.Glyph(PaintFrames(3, kBigButtonW, kBigButtonH,
+                                     [](cairo_t* cr, int i) {
+                                       if (i)
+                                         DrawPlate(
+                                             cr, 0, 0, kBigButtonW, kBigButtonH, L.radiusPlate,
+                                             Filled(i == 1 ? L.captionHot : L.captionPressed));
+                                     }),
+                         3));
     skin.AddFile("Exbor.png", ExtendedFrameTemplate());
     s.Set("EXBORDER", FileValue("EXBOR.PNG", 2, 0, 3, kExLeft, kExTop, kExRight, kExBottom, 4));
   }
   {
     Section& s = skin.Add("DIVIDER");
     SkinWriter::Colours(s, Clear(1));
-    s.Picture("BORDERSMASK", skin.Border(Paint(4, 3, [](cairo_t* cr) {
-      cairo_rectangle(cr, 0, 0, 1, 3);
-      SetColour(cr, L.line);
-      cairo_fill(cr);
-    }), 1, 2, 1, 2, 1, 0));
+    s.Picture("BORDERSMASK", skin.Border(Paint(4, 3,
+                                               [](cairo_t* cr) {
+                                                 cairo_rectangle(cr, 0, 0, 1, 3);
+                                                 SetColour(cr, L.line);
+                                                 cairo_fill(cr);
+                                               }),
+                                         1, 2, 1, 2, 1, 0));
   }
   {
     Section& s = skin.Add("GRIPH");
@@ -547,50 +596,56 @@ void Describe(SkinWriter& skin, const String& dir) {
   {
     Section& s = skin.Add("GROUPBOX");
     SkinWriter::Colours(s, Clear(1));
-    s.Picture("BORDERSMASK", skin.Border(PlateFrames(12, 12, 0, L.radiusControl, {Outlined(L.line)}),
-                                         1, 4, 4, 4, 4, 0));
+    s.Picture(
+        "BORDERSMASK",
+        skin.Border(PlateFrames(12, 12, 0, L.radiusControl, {Outlined(L.line)}), 1, 4, 4, 4, 4, 0));
   }
   SkinWriter::Colours(skin.Add("ICOLINE"), Flat(Rgb{0xF5F6F8}));
   {
     Section& s = skin.Add("MAINMENU");
     SkinWriter::Colours(s, Flat(L.paper));
-    s.Picture("BORDERSMASK", skin.Border(PlateFrames(12, 12, 0, L.radiusControl,
-                                                     {Both(L.paper, L.lineStrong)}),
-                                         1, 4, 4, 4, 4, 0));
+    s.Picture("BORDERSMASK",
+              skin.Border(PlateFrames(12, 12, 0, L.radiusControl, {Both(L.paper, L.lineStrong)}), 1,
+                          4, 4, 4, 4, 0));
   }
   SkinWriter::Colours(skin.Add("MDIAREA"), Flat(L.mdi));
   {
     Section& s = skin.Add("MENUITEM");
     SkinWriter::Colours(s, States{2, L.paper, L.ink, L.hotFill, L.ink, 100, 100});
-    s.Picture("BORDERSMASK", skin.Border(PlateFrames(12, 12, 0, L.radiusControl,
-                                                     {kClear, Filled(L.hotFill)}),
-                                         2, 4, 4, 4, 4, 6));
+    s.Picture("BORDERSMASK",
+              skin.Border(PlateFrames(12, 12, 0, L.radiusControl, {kClear, Filled(L.hotFill)}), 2,
+                          4, 4, 4, 4, 6));
   }
   SkinWriter::Colours(skin.Add("MENULINE"), States{2, L.chrome, L.ink, L.hotFill, L.ink});
-  SkinWriter::Colours(skin.Add("PANEL"), Flat(L.chrome));
+  SkinWriter::Colours(skin.Add("PANEL"), Flat(L.chrome)).Set("GIVEOWNFONT", 1);
   {
     Section& s = skin.Add("PANEL_LOW");
-    SkinWriter::Colours(s, Flat(L.paper));
-    s.Picture("BORDERSMASK", skin.Border(PlateFrames(12, 12, 0, L.radiusControl, {Outlined(L.line)}),
-                                         1, 4, 4, 4, 4, 0));
+    SkinWriter::Colours(s, Flat(L.paper)).Set("GIVEOWNFONT", 1);
+    s.Picture(
+        "BORDERSMASK",
+        skin.Border(PlateFrames(12, 12, 0, L.radiusControl, {Outlined(L.line)}), 1, 4, 4, 4, 4, 0));
   }
   {
     Section& s = skin.Add("STATUSBAR");
-    SkinWriter::Colours(s, Flat(L.chrome, L.inkSoft));
-    s.Picture("BORDERSMASK", skin.Border(Paint(3, 3, [](cairo_t* cr) {
-      cairo_rectangle(cr, 0, 0, 3, 1);
-      SetColour(cr, L.line);
-      cairo_fill(cr);
-    }), 1, 1, 1, 1, 1, 0));
+    SkinWriter::Colours(s, Flat(L.chrome, L.inkSoft)).Set("GIVEOWNFONT", 1);
+    s.Picture("BORDERSMASK", skin.Border(Paint(3, 3,
+                                               [](cairo_t* cr) {
+                                                 cairo_rectangle(cr, 0, 0, 3, 1);
+                                                 SetColour(cr, L.line);
+                                                 cairo_fill(cr);
+                                               }),
+                                         1, 1, 1, 1, 1, 0));
   }
   {
     Section& s = skin.Add("DIVIDERV");
     SkinWriter::Colours(s, Clear(1));
-    s.Picture("BORDERSMASK", skin.Border(Paint(3, 6, [](cairo_t* cr) {
-      cairo_rectangle(cr, 0, 3, 3, 1);
-      SetColour(cr, L.line);
-      cairo_fill(cr);
-    }), 1, 1, 4, 1, 1, 0));
+    s.Picture("BORDERSMASK", skin.Border(Paint(3, 6,
+                                               [](cairo_t* cr) {
+                                                 cairo_rectangle(cr, 0, 3, 3, 1);
+                                                 SetColour(cr, L.line);
+                                                 cairo_fill(cr);
+                                               }),
+                                         1, 1, 4, 1, 1, 0));
   }
   {
     Section& s = skin.Add("GAUGE");
@@ -610,26 +665,32 @@ void Describe(SkinWriter& skin, const String& dir) {
   {
     Section& s = skin.Add("TRACKBAR");
     SkinWriter::Colours(s, Clear(3));
-    s.Picture("SLIDERCHANNEL", skin.Border(PlateFrames(12, 4, 0, 2, {Filled(Rgb{0xD3D8DF})}),
-                                           1, 3, 1, 3, 1, 4));
+    s.Picture("SLIDERCHANNEL",
+              skin.Border(PlateFrames(12, 4, 0, 2, {Filled(Rgb{0xD3D8DF})}), 1, 3, 1, 3, 1, 4));
     const win::Bitmap thumb = PaintFrames(3, 14, 14, [](cairo_t* cr, int i) {
-      const Plate p = i == 0 ? Both(L.paper, L.lineStrong)
-                             : i == 1 ? Both(L.hotFill, L.accent) : Filled(L.accent);
+      const Plate p = i == 0   ? Both(L.paper, L.lineStrong)
+                      : i == 1 ? Both(L.hotFill, L.accent)
+                               : Filled(L.accent);
       DrawPlate(cr, 0.5, 0.5, 13, 13, 6.5, p);
     });
     s.Picture("SLIDERMASK", skin.Glyph(thumb, 3));
     s.Picture("SLIDERVMASK", skin.Glyph(thumb, 3));
-    s.Picture("TICKHORZ", skin.Glyph(Paint(1, 4, [](cairo_t* cr) {
-      SetColour(cr, L.lineStrong);
-      cairo_paint(cr);
-    }), 1));
-    s.Picture("TICKVERT", skin.Glyph(Paint(4, 1, [](cairo_t* cr) {
-      SetColour(cr, L.lineStrong);
-      cairo_paint(cr);
-    }), 1));
+    s.Picture("TICKHORZ", skin.Glyph(Paint(1, 4,
+                                           [](cairo_t* cr) {
+                                             SetColour(cr, L.lineStrong);
+                                             cairo_paint(cr);
+                                           }),
+                                     1));
+    s.Picture("TICKVERT", skin.Glyph(Paint(4, 1,
+                                           [](cairo_t* cr) {
+                                             SetColour(cr, L.lineStrong);
+                                             cairo_paint(cr);
+                                           }),
+                                     1));
   }
-  SkinWriter::Colours(skin.Add("WEBBUTTON"), States{2, L.chrome, L.link, L.chrome, L.linkHot, 100, 100});
-  SkinWriter::Colours(skin.Add("BARPANEL"), Flat(L.chrome));
+  SkinWriter::Colours(skin.Add("WEBBUTTON"),
+                      States{2, L.chrome, L.link, L.chrome, L.linkHot, 100, 100});
+  SkinWriter::Colours(skin.Add("BARPANEL"), Flat(L.chrome)).Set("GIVEOWNFONT", 1);
   {
     Section& s = skin.Add("BUTTON_HUGE");
     SkinWriter::Colours(s, Clear(3));
@@ -650,15 +711,16 @@ void Describe(SkinWriter& skin, const String& dir) {
     s.Picture("BORDERSMASK", skin.Border(ThumbFrames(false), 3, 7, 8, 7, 8, 4));
     s.Picture("GLYPHMASK", skin.Glyph(ThumbGripFrames(false), 3));
   }
-  SkinWriter::Colours(skin.Add("BAR"), Flat(L.chrome));
+  SkinWriter::Colours(skin.Add("BAR"), Flat(L.chrome)).Set("GIVEOWNFONT", 1);
   const std::pair<const char*, int> scrollButtons[] = {
       {"SCROLLBTNBOTTOM", 1}, {"SCROLLBTNLEFT", 2}, {"SCROLLBTNRIGHT", 3}, {"SCROLLBTNTOP", 0}};
   for (const auto& [name, dir] : scrollButtons) {
     Section& s = skin.Add(name);
     SkinWriter::Colours(s, States{3, L.track, L.ink, L.trackHot, L.ink, 100, 100});
-    s.Picture("BORDERSMASK", skin.Border(PlateFrames(17, 17, 1, L.radiusField,
-                                                     {kClear, Filled(L.trackHot), Filled(L.pressedFill)}),
-                                         3, 5, 5, 5, 5, 6));
+    s.Picture("BORDERSMASK",
+              skin.Border(PlateFrames(17, 17, 1, L.radiusField,
+                                      {kClear, Filled(L.trackHot), Filled(L.pressedFill)}),
+                          3, 5, 5, 5, 5, 6));
     s.Picture("GLYPHMASK", skin.Glyph(ArrowFrames(9, dir, arrowInks), 3));
   }
   {
@@ -673,20 +735,21 @@ void Describe(SkinWriter& skin, const String& dir) {
     SkinWriter::Colours(skin.Add(name), States{2, L.track, L.ink, L.trackHot, L.ink});
   {
     Section& s = skin.Add("FORM");
-    SkinWriter::Colours(s, States{2, L.chrome, L.ink, L.chrome, L.ink});
-    s.Picture("BORDERSMASK", skin.Border(WindowBorderFrames(false, kFrameSlice), 2, kFrameSlice, kFrameSlice,
-                                                     kFrameSlice, kFrameSlice, 0, false));
+    SkinWriter::Colours(s, States{2, L.chrome, L.ink, L.chrome, L.ink}).Set("GIVEOWNFONT", 1);
+    s.Picture("BORDERSMASK", skin.Border(WindowBorderFrames(false, kFrameSlice), 2, kFrameSlice,
+                                         kFrameSlice, kFrameSlice, kFrameSlice, 0, false));
   }
   {
     Section& s = skin.Add("FORMTITLE");
     SkinWriter::Colours(s, States{2, L.chromeIdle, L.inkTitleIdle, L.chrome, L.ink});
-    s.Picture("BORDERSMASK", skin.Border(WindowBorderFrames(true, L.radiusWindow), 2, 8, 8, 8, 1, 0, false));
+    s.Picture("BORDERSMASK",
+              skin.Border(WindowBorderFrames(true, L.radiusWindow), 2, 8, 8, 8, 1, 0, false));
   }
   for (const char* name : {"SPEEDBUTTON_SMALL", "SPEEDBUTTON"}) {
     Section& s = skin.Add(name);
     SkinWriter::Colours(s, Clear(3));
-    s.Picture("BORDERSMASK", skin.Border(PlateFrames(16, 16, 0, L.radiusControl, hotPlates),
-                                         3, 5, 5, 5, 5, 6));
+    s.Picture("BORDERSMASK",
+              skin.Border(PlateFrames(16, 16, 0, L.radiusControl, hotPlates), 3, 5, 5, 5, 5, 6));
   }
   {
     Section& s = skin.Add("EDIT");
@@ -700,19 +763,21 @@ void Describe(SkinWriter& skin, const String& dir) {
   {
     Section& s = skin.Add("UPDOWNBTN");
     SkinWriter::Colours(s, Clear(3));
-    s.Picture("BORDERSMASK", skin.Border(PlateFrames(12, 12, 0, 2, buttonPlates), 3, 3, 3, 3, 3, 4));
+    s.Picture("BORDERSMASK",
+              skin.Border(PlateFrames(12, 12, 0, 2, buttonPlates), 3, 3, 3, 3, 3, 4));
   }
   {
     Section& s = skin.Add("TOOLBUTTON");
     SkinWriter::Colours(s, Clear(3));
     s.Set("FADINGENABLED", 1).Set("FADINGITERATIONS", 4);
-    s.Picture("BORDERSMASK", skin.Border(PlateFrames(16, 16, 0, L.radiusControl, hotPlates),
-                                         3, 5, 5, 5, 5, 6));
+    s.Picture("BORDERSMASK",
+              skin.Border(PlateFrames(16, 16, 0, L.radiusControl, hotPlates), 3, 5, 5, 5, 5, 6));
   }
   const std::pair<const char*, int> tabs[] = {{"TABBOTTOM", 1}, {"TABLEFT", 2}, {"TABRIGHT", 3}};
   for (const auto& [name, side] : tabs) {
-    skin.Add(name).Set("PARENTCLASS", "TABTOP").Picture("BORDERSMASK",
-                                                        skin.Border(TabFrames(side), 3, 6, 6, 6, 6, 4));
+    skin.Add(name)
+        .Set("PARENTCLASS", "TABTOP")
+        .Picture("BORDERSMASK", skin.Border(TabFrames(side), 3, 6, 6, 6, 6, 4));
   }
   {
     Section& s = skin.Add("GRIPV");
@@ -722,11 +787,11 @@ void Describe(SkinWriter& skin, const String& dir) {
   {
     Section& s = skin.Add("HINT");
     SkinWriter::Colours(s, Flat(L.paper));
-    s.Picture("BORDERSMASK", skin.Border(PlateFrames(12, 12, 0, L.radiusControl,
-                                                     {Both(L.paper, L.lineStrong)}),
-                                         1, 4, 4, 4, 4, 0));
+    s.Picture("BORDERSMASK",
+              skin.Border(PlateFrames(12, 12, 0, L.radiusControl, {Both(L.paper, L.lineStrong)}), 1,
+                          4, 4, 4, 4, 0));
   }
-  SkinWriter::Colours(skin.Add("TOOLBAR"), Flat(L.chrome));
+  SkinWriter::Colours(skin.Add("TOOLBAR"), Flat(L.chrome)).Set("GIVEOWNFONT", 1);
   SkinWriter::Colours(skin.Add("BARTITLE"), Flat(L.chromeDeep));
   {
     Section& s = skin.Add("TABTOP");
@@ -736,7 +801,8 @@ void Describe(SkinWriter& skin, const String& dir) {
   {
     Section& s = skin.Add("COMBOBOX");
     SkinWriter::Colours(s, States{2, L.paper, L.ink, L.paper, L.ink});
-    s.Set("GLOW", 1).Set("GLOWMARGIN", 4)
+    s.Set("GLOW", 1)
+        .Set("GLOWMARGIN", 4)
         .Set("GLOW0", FileValue("GLOWH.PNG", 1, 0, 3, 16, 16, 16, 16, 4));
     skin.AddFile("GlowH.png", ControlGlowPicture(40, 12, L.accent, L.glowAlpha / 2));
     s.Picture("BORDERSMASK", skin.Border(PlateFrames(10, 10, 0, L.radiusField,
@@ -747,24 +813,32 @@ void Describe(SkinWriter& skin, const String& dir) {
   {
     Section& s = skin.Add("COLHEADER");
     SkinWriter::Colours(s, States{3, Rgb{0xF6F7F9}, L.ink, L.hotFill, L.ink});
-    s.Picture("BORDERSMASK", skin.Border(PaintFrames(3, 8, 8, [](cairo_t* cr, int i) {
-      cairo_rectangle(cr, 7, 0, 1, 8);
-      SetColour(cr, L.line);
-      cairo_fill(cr);
-      cairo_rectangle(cr, 0, i ? 6 : 7, 8, i ? 2 : 1);
-      SetColour(cr, i == 0 ? L.line : i == 1 ? L.accent : L.accentPressed);
-      cairo_fill(cr);
-    }), 3, 1, 1, 2, 2, 0));
+    s.Picture("BORDERSMASK", skin.Border(PaintFrames(3, 8, 8,
+                                                     [](cairo_t* cr, int i) {
+                                                       cairo_rectangle(cr, 7, 0, 1, 8);
+                                                       SetColour(cr, L.line);
+                                                       cairo_fill(cr);
+                                                       cairo_rectangle(cr, 0, i ? 6 : 7, 8,
+                                                                       i ? 2 : 1);
+                                                       SetColour(cr, i == 0   ? L.line
+                                                                     : i == 1 ? L.accent
+                                                                              : L.accentPressed);
+                                                       cairo_fill(cr);
+                                                     }),
+                                         3, 1, 1, 2, 2, 0));
   }
   {
     Section& s = skin.Add("BUTTON");
     SkinWriter::Colours(s, Clear(3));
-    s.Set("SHOWFOCUS", 1).Set("FADINGENABLED", 1).Set("FADINGITERATIONS", 5)
-        .Set("GLOW", 1).Set("GLOWMARGIN", 4)
+    s.Set("SHOWFOCUS", 1)
+        .Set("FADINGENABLED", 1)
+        .Set("FADINGITERATIONS", 5)
+        .Set("GLOW", 1)
+        .Set("GLOWMARGIN", 4)
         .Set("GLOW0", FileValue("GLOWBTN.PNG", 1, 0, 3, 16, 16, 16, 16, 4));
     skin.AddFile("GlowBtn.png", ControlGlowPicture(40, 12, L.accent, L.glowAlpha));
-    s.Picture("BORDERSMASK", skin.Border(PlateFrames(24, 24, 0, L.radiusControl, buttonPlates),
-                                         3, 6, 6, 6, 6, 4));
+    s.Picture("BORDERSMASK",
+              skin.Border(PlateFrames(24, 24, 0, L.radiusControl, buttonPlates), 3, 6, 6, 6, 6, 4));
   }
   skin.Add("BUTTON_BIG").Set("PARENTCLASS", "BUTTON");
   SkinWriter::Colours(skin.Add("PROGRESSV"), Flat(L.accentHot, L.paper));
@@ -772,8 +846,9 @@ void Describe(SkinWriter& skin, const String& dir) {
   SkinWriter::Colours(skin.Add("PROGRESSH"), Flat(L.accentHot, L.paper));
   {
     Section& s = skin.Add("PAGECONTROL");
-    SkinWriter::Colours(s, Flat(L.paper));
-    s.Picture("BORDERSMASK", skin.Border(PlateFrames(8, 8, 0, 0, {Outlined(L.line)}), 1, 2, 2, 2, 2, 0));
+    SkinWriter::Colours(s, Flat(L.paper)).Set("GIVEOWNFONT", 1);
+    s.Picture("BORDERSMASK",
+              skin.Border(PlateFrames(8, 8, 0, 0, {Outlined(L.line)}), 1, 2, 2, 2, 2, 0));
   }
   SkinWriter::Colours(skin.Add("SELECTION"), States{2, L.selectionIdle, L.ink, L.selection, L.ink});
   skin.Add("ALPHAEDIT").Set("PARENTCLASS", "EDIT");

@@ -110,6 +110,20 @@ void HeadlessBackend::WindowTitleChanged(HWND hwnd, StringView title) {
   if (auto it = FWindows.find(hwnd); it != FWindows.end()) it->second.title = String(title);
 }
 
+void HeadlessBackend::WindowIconChanged(HWND hwnd, const Bitmap* icon) {
+  if (auto it = FWindows.find(hwnd); it != FWindows.end()) it->second.icon = icon ? *icon : Bitmap();
+}
+
+String HeadlessBackend::Title(HWND hwnd) const {
+  auto it = FWindows.find(hwnd);
+  return it == FWindows.end() ? String() : it->second.title;
+}
+
+const Bitmap* HeadlessBackend::Icon(HWND hwnd) const {
+  auto it = FWindows.find(hwnd);
+  return it == FWindows.end() || it->second.icon.Empty() ? nullptr : &it->second.icon;
+}
+
 void HeadlessBackend::ZOrderChanged(const std::vector<HWND>& topToBottom) { FZOrder = topToBottom; }
 
 void HeadlessBackend::RegionChanged(HWND hwnd, const std::vector<RECT>* bounding,

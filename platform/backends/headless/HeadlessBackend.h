@@ -28,6 +28,7 @@ class HeadlessBackend final : public Backend {
   void WindowShown(HWND hwnd, bool activate) override;
   void WindowHidden(HWND hwnd) override;
   void WindowTitleChanged(HWND hwnd, StringView title) override;
+  void WindowIconChanged(HWND hwnd, const Bitmap* icon) override;
   void ZOrderChanged(const std::vector<HWND>& topToBottom) override;
   void RegionChanged(HWND hwnd, const std::vector<RECT>* bounding,
                      const std::vector<RECT>* input) override;
@@ -95,6 +96,9 @@ class HeadlessBackend final : public Backend {
   size_t DamageCount() const { return FDamageCount; }
   const std::vector<HWND>& ZOrder() const { return FZOrder; }
   bool IsShown(HWND hwnd) const;
+  String Title(HWND hwnd) const;
+  // The icon the window shows in the task list (empty when none).
+  const Bitmap* Icon(HWND hwnd) const;
 
  private:
   struct Mirror {
@@ -107,6 +111,7 @@ class HeadlessBackend final : public Backend {
     Bitmap picture;  // premultiplied
     uint8_t constantAlpha = 255;
     String title;
+    Bitmap icon;
   };
 
   void Queue(BackendEvent ev);

@@ -197,6 +197,10 @@ void X11Backend::WindowTitleChanged(HWND hwnd, StringView title) {
   }
 }
 
+void X11Backend::WindowIconChanged(HWND hwnd, const Bitmap* icon) {
+  if (Top* top = Find(hwnd)) top->window->SetIcon(icon);
+}
+
 void X11Backend::ZOrderChanged(const std::vector<HWND>& topToBottom) {
   FZOrder = topToBottom;
   Restack();

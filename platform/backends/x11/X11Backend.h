@@ -38,6 +38,7 @@ class X11Backend final : public Backend {
   void WindowShown(HWND hwnd, bool activate) override;
   void WindowHidden(HWND hwnd) override;
   void WindowTitleChanged(HWND hwnd, StringView title) override;
+  void WindowIconChanged(HWND hwnd, const Bitmap* icon) override;
   void ZOrderChanged(const std::vector<HWND>& topToBottom) override;
   void RegionChanged(HWND hwnd, const std::vector<RECT>* bounding,
                      const std::vector<RECT>* input) override;

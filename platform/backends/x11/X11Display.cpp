@@ -96,6 +96,7 @@ void X11Display::InternAtoms() {
       {"_NET_WM_STATE_ABOVE", &a.NET_WM_STATE_ABOVE},
       {"_NET_WM_STATE_SKIP_TASKBAR", &a.NET_WM_STATE_SKIP_TASKBAR},
       {"_NET_WM_PID", &a.NET_WM_PID},
+      {"_NET_WM_ICON", &a.NET_WM_ICON},
       {"_NET_WORKAREA", &a.NET_WORKAREA},
       {"_NET_ACTIVE_WINDOW", &a.NET_ACTIVE_WINDOW},
       {"UTF8_STRING", &a.UTF8_STRING},

@@ -268,6 +268,29 @@ void X11Window::SetTitle(StringView title) {
   }
 }
 
+void X11Window::SetIcon(const Bitmap* icon) {
+  Display* dpy = FDisplay.Dpy();
+  const XAtom atom = FDisplay.Atoms().NET_WM_ICON;
+  if (!icon || icon->Empty() || icon->Format() != PixelFormat::Bgra32) {
+    XDeleteProperty(dpy, FWindow, atom);
+    return;
+  }
+  // Format-32 properties travel as longs on the client side: width, height, then one
+  // 0xAARRGGBB value per pixel, rows top to bottom.
+  std::vector<unsigned long> data;
+  data.reserve(2 + size_t(icon->Width()) * size_t(icon->Height()));
+  data.push_back(static_cast<unsigned long>(icon->Width()));
+  data.push_back(static_cast<unsigned long>(icon->Height()));
+  for (int y = 0; y < icon->Height(); ++y)
+    for (int x = 0; x < icon->Width(); ++x) {
+      const Bgra p = icon->Pixel32(x, y);
+      data.push_back((unsigned long)(p.a) << 24 | (unsigned long)(p.r) << 16 |
+                     (unsigned long)(p.g) << 8 | p.b);
+    }
+  XChangeProperty(dpy, FWindow, atom, XA_CARDINAL, 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(data.data()), int(data.size()));
+}
+
 bool X11Window::EnsureShmImage(int width, int height) {
   if (!FDisplay.HasShm() || FShmBroken) return false;
   if (FShm && FShm->image->width >= width && FShm->image->height >= height) return true;

@@ -61,6 +61,8 @@ class X11Window {
   void NoteMapped(bool mapped);
   void Activate();
   void SetTitle(StringView title);
+  // _NET_WM_ICON from a 32-bit picture (null removes it).
+  void SetIcon(const Bitmap* icon);
 
   // Copies the damaged part of the top-level window's surface to the screen. The surface has the
   // window's size; alpha is ignored unless the window is translucent, where the surface must

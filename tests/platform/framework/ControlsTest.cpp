@@ -270,11 +270,16 @@ TEST_F(ControlsTest, WindowlessControlsArePaintedAndClickedThroughTheirParent) {
   auto* shape = Add<TTestShape>(form, alNone, Bounds(30, 40, 20, 10));
   int clicks = 0;
   shape->OnClick = [&](TObject*) { ++clicks; };
+  form->SetColor(clLime);
   form->Show();
-  form->Repaint();
-  EXPECT_GE(shape->paints, 1);
-  EXPECT_EQ(backend->ScreenPixel(35, 45), (Bgra{0, 0, 255, 255}));
-  EXPECT_NE(backend->ScreenPixel(25, 45), (Bgra{0, 0, 255, 255}));
+  for (bool doubleBuffered : {false, true}) {
+    form->SetDoubleBuffered(doubleBuffered);
+    shape->paints = 0;
+    form->Repaint();
+    EXPECT_EQ(shape->paints, 1) << doubleBuffered;
+    EXPECT_EQ(backend->ScreenPixel(35, 45), (Bgra{0, 0, 255, 255})) << doubleBuffered;
+    EXPECT_EQ(backend->ScreenPixel(25, 45), (Bgra{0, 255, 0, 255})) << doubleBuffered;
+  }
   backend->Click(POINT{35, 45});
   Pump();
   EXPECT_EQ(clicks, 1);

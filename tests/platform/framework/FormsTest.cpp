@@ -106,6 +106,24 @@ TEST_F(FormsTest, CloseQueryCanRefuseAndAnExceptionThereLeavesTheFormOpen) {
   EXPECT_EQ(events, std::vector<std::string>{"close"});
 }
 
+TEST_F(FormsTest, OnDestroyRunsOnceWithTheComponentsStillThere) {
+  TForm* form = MakeForm(Bounds(0, 0, 200, 100), u"Editor");
+  auto* area = NewComponent<TClickArea>(form);
+  area->SetParent(form);
+  area->SetName(u"EditWin");
+  std::vector<std::string> events;
+  form->OnDestroy = [&](TObject*) {
+    events.push_back(form->FindComponent(u"EditWin") == area ? "destroy with EditWin" : "destroy");
+  };
+  form->OnDeactivate = [&](TObject*) { events.push_back("deactivate"); };
+  area->OnExit = [&](TObject*) { events.push_back("exit"); };
+  form->Show();
+  area->SetFocus();
+  form->Free();
+  EXPECT_EQ(events, std::vector<std::string>{"destroy with EditWin"});
+  EXPECT_EQ(Screen->FormCount(), 0);
+}
+
 TEST_F(FormsTest, RunShowsTheMainFormAndEndsWhenItCloses) {
   TForm* main = nullptr;
   Application->CreateForm(main);

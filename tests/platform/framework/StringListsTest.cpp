@@ -20,7 +20,7 @@ std::vector<String> Items(const TStrings& list) {
 
 TEST(StringList, EditingObjectsAndIndexOfIgnoringCase) {
   TStringList list;
-  int a = 1, b = 2;
+  TStringList a, b;  // any objects
   EXPECT_EQ(list.Add(u"Bold"), 0);
   EXPECT_EQ(list.AddObject(u"Italic", &a), 1);
   list.Insert(0, u"Plain");
@@ -41,6 +41,12 @@ TEST(StringList, EditingObjectsAndIndexOfIgnoringCase) {
   } catch (const EStringListError& e) {
     EXPECT_EQ(e.Message(), u"List index out of bounds (7)");
   }
+  TStringList copy;
+  copy.Assign(&list);
+  EXPECT_EQ(Items(copy), Items(list));
+  EXPECT_EQ(copy.GetObject(2), &b);
+  TCollection notStrings(nullptr, nullptr);
+  EXPECT_THROW(copy.Assign(&notStrings), EConvertError);
   list.Clear();
   EXPECT_EQ(list.Count(), 0);
 }
@@ -96,7 +102,7 @@ TEST(StringList, TextAndCommaText) {
 TEST(StringList, ChangesNotifyOnceAfterAnUpdate) {
   TStringList list;
   int changes = 0;
-  list.OnChange = [&](TStringList* sender) {
+  list.OnChange = [&](TObject* sender) {
     EXPECT_EQ(sender, &list);
     ++changes;
   };

@@ -193,3 +193,68 @@ TEST_F(RichEditTest, RightClickAsksForTheContextMenu) {
 
 }  // namespace
 }  // namespace richtest
+
+namespace richtest {
+namespace {
+
+TEST_F(RichEditTest, CaretFollowsTypingAndHidesWithoutTheFocus) {
+  HWND h = Make(300, 200);
+  const int w = UseMonospace(h);
+  Type(u"abc\rde");
+  POINT caret{};
+  ASSERT_TRUE(GetCaretPos(&caret));
+  EXPECT_EQ(caret.x, 1 + 2 * w);
+  EXPECT_EQ(caret.y, PosOf(h, 4).y);
+  Key(VK_HOME, false, true);
+  GetCaretPos(&caret);
+  EXPECT_EQ(caret.x, 1);
+  EXPECT_EQ(caret.y, 0);
+  SetFocus(parent);
+  Settle();
+  EXPECT_FALSE(GetCaretPos(&caret));
+}
+
+// Bold, a colour and a size survive copy and paste; the clipboard also holds the plain text.
+TEST_F(RichEditTest, CopyAndPasteKeepFormats) {
+  HWND h = Make(400, 200);
+  Type(u"plain bold red");
+  SetSel(h, 6, 14);
+  CHARFORMATW cf;
+  cf.dwMask = CFM_BOLD | CFM_COLOR | CFM_SIZE;
+  cf.dwEffects = CFE_BOLD;
+  cf.crTextColor = RGB(200, 0, 0);
+  cf.yHeight = 14 * 20;
+  SendMessageW(h, EM_SETCHARFORMAT, SCF_SELECTION, reinterpret_cast<LPARAM>(&cf));
+  Key('C', false, true);
+  EXPECT_TRUE(IsClipboardFormatAvailable(CF_UNICODETEXT));
+  EXPECT_TRUE(IsClipboardFormatAvailable(RegisterClipboardFormatW(u"Rich Text Format")));
+  Key(VK_END, false, true);
+  Type(u"\r");
+  Key('V', false, true);
+  EXPECT_EQ(Text(h), u"plain bold red\r\nbold red");
+  SetSel(h, 16, 19);
+  CHARFORMATW pasted;
+  SendMessageW(h, EM_GETCHARFORMAT, SCF_SELECTION, reinterpret_cast<LPARAM>(&pasted));
+  EXPECT_TRUE(pasted.dwEffects & CFE_BOLD);
+  EXPECT_EQ(pasted.crTextColor, RGB(200, 0, 0));
+  EXPECT_EQ(pasted.yHeight, 14 * 20);
+  // Cut takes the text away and pastes it back; Shift+Insert pastes, Ctrl+Insert copies.
+  SetSel(h, 0, 6);
+  Key(VK_DELETE, true, false);
+  EXPECT_EQ(Text(h), u"bold red\r\nbold red");
+  Key(VK_INSERT, true, false);
+  EXPECT_EQ(Text(h), u"plain bold red\r\nbold red");
+}
+
+TEST_F(RichEditTest, PastesPlainTextFromOtherPrograms) {
+  HWND h = Make(400, 200);
+  ClipboardData data;
+  data.text = u"line one\nline two";
+  backend->SetClipboard(data);
+  Key('V', false, true);
+  EXPECT_EQ(Text(h), u"line one\r\nline two");
+  EXPECT_EQ(Sel(h).cpMin, 17);
+}
+
+}  // namespace
+}  // namespace richtest

@@ -3,6 +3,7 @@
 #include <fstream>
 
 #include "platform/graphics/ImageCodecs.h"
+#include "platform/graphics/Text.h"
 #include "platform/richedit/RtfReader.h"
 #include "tests/platform/richedit/RichEditTestSupport.h"
 
@@ -235,6 +236,124 @@ TEST_F(RichEditTest, RecreatedWindowKeepsTheDocument) {
   SendMessageW(again, EM_UNDO, 0, 0);  // the last typed word
   EXPECT_EQ(Text(again), u"keep ");
   DestroyWindow(again);
+}
+
+}  // namespace
+}  // namespace richtest
+
+namespace richtest {
+namespace {
+
+// Pages for a 600-dpi device: whole lines per page, each call starting where the last stopped,
+// and a line taller than the page still placed, so that printing always ends.
+TEST_F(RichEditTest, FormatRangeBreaksPagesBetweenLines) {
+  HWND h = Make(300, 200);
+  UseMonospace(h);
+  const String text = NumberedLines(40);
+  SendMessageW(h, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
+  HDC printer = CreateCompatibleDC(nullptr);
+  ASSERT_TRUE(SetDeviceResolution(printer, 600));
+  HBITMAP page = CreateCompatibleBitmap(printer, 1200, 1200);
+  HGDIOBJ old = SelectObject(printer, page);
+  RECT all{0, 0, 1200, 1200};
+  FillSolidRect(printer, &all, RGB(255, 255, 255));
+
+  // The line height at 600 dpi, from the font the page uses (10 points = 83 pixels).
+  HFONT font = CreateFontW(-83, 0, 0, 0, FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, 0, u"DejaVu Sans Mono");
+  HGDIOBJ oldFont = SelectObject(printer, font);
+  TEXTMETRICW tm;
+  GetTextMetricsW(printer, &tm);
+  SelectObject(printer, oldFont);
+  DeleteObject(font);
+  const int perPage = 600 / tm.tmHeight;  // a one-inch page
+  ASSERT_GT(perPage, 1);
+
+  FORMATRANGE range;
+  range.hdc = range.hdcTarget = printer;
+  range.rcPage = RECT{0, 0, 2880, 2880};
+  range.rc = RECT{720, 720, 2160, 2160};  // one inch square, half an inch in
+  range.chrg = CHARRANGE{0, -1};
+  const int length = int(SendMessageW(h, WM_GETTEXTLENGTH, 0, 0)) - 40;  // breaks count once
+  std::vector<int> starts;
+  while (range.chrg.cpMin < length && starts.size() < 100) {
+    starts.push_back(range.chrg.cpMin);
+    const bool first = starts.size() == 1;
+    range.chrg.cpMin = LONG(SendMessageW(h, EM_FORMATRANGE, first, reinterpret_cast<LPARAM>(&range)));
+  }
+  ASSERT_EQ(starts.size(), size_t((41 + perPage - 1) / perPage));
+  for (size_t i = 1; i < starts.size(); ++i)
+    EXPECT_EQ(starts[i], int(SendMessageW(h, EM_LINEINDEX, i * size_t(perPage), 0))) << i;
+  // Only the first page was drawn, inside its rectangle.
+  const Bitmap* pixels = LookupBitmap(page);
+  int inked = 0, outside = 0;
+  for (int y = 0; y < 1200; ++y)
+    for (int x = 0; x < 1200; ++x) {
+      const uint8_t* p = pixels->Row(y) + x * 4;
+      if (p[0] >= 128) continue;
+      if (x >= 300 && x < 900 && y >= 300 && y < 900) ++inked;
+      else ++outside;
+    }
+  EXPECT_GT(inked, 1000);
+  EXPECT_EQ(outside, 0);
+  SendMessageW(h, EM_FORMATRANGE, FALSE, 0);
+
+  // One character far taller than the page gets a page of its own, and the next call goes on.
+  SetSel(h, 7, 8);
+  CHARFORMATW huge;
+  huge.dwMask = CFM_SIZE;
+  huge.yHeight = 200 * 20;  // 200 points: 1,667 pixels at 600 dpi
+  SendMessageW(h, EM_SETCHARFORMAT, SCF_SELECTION, reinterpret_cast<LPARAM>(&huge));
+  range.chrg = CHARRANGE{0, -1};
+  int pages = 0;
+  LONG at = 0;
+  while (at < length && pages < 100) {
+    range.chrg.cpMin = at;
+    const LONG next = LONG(SendMessageW(h, EM_FORMATRANGE, FALSE, reinterpret_cast<LPARAM>(&range)));
+    ASSERT_GT(next, at);
+    if (pages == 1) {
+      EXPECT_EQ(next, 8) << "the tall character is a line of its own, wider and taller than the page";
+    }
+    at = next;
+    ++pages;
+  }
+  SendMessageW(h, EM_FORMATRANGE, FALSE, 0);
+  SelectObject(printer, old);
+  DeleteObject(page);
+  DeleteDC(printer);
+}
+
+TEST_F(RichEditTest, SelectionStaysVisibleWithoutTheFocusOnlyWhenAsked) {
+  const COLORREF hl = GetSysColor(COLOR_HIGHLIGHT);
+  const Bgra highlight{GetBValue(hl), GetGValue(hl), GetRValue(hl), 255};
+  for (bool keep : {true, false}) {
+    HWND h = Make(300, 100, ES_MULTILINE | (keep ? DWORD(ES_NOHIDESEL) : 0));
+    Type(u"selected words");
+    SetSel(h, 0, 8);
+    SetFocus(parent);
+    UpdateWindow(h);
+    const POINT p = PosOf(h, 3);
+    EXPECT_EQ(backend->ScreenPixel(10 + p.x, 10 + p.y + 1) == highlight, keep);
+    DestroyWindow(h);
+  }
+}
+
+TEST_F(RichEditTest, AutomaticTextTakesTheControlsTextColour) {
+  HWND h = Make(300, 100);
+  Type(u"MMMM");
+  SendMessageW(h, EM_SETMODIFY, FALSE, 0);
+  SetRichEditTextColor(h, RGB(0, 0, 255));
+  SetFocus(parent);
+  UpdateWindow(h);
+  int blue = 0;
+  const Bitmap shot = backend->Screenshot();
+  for (int x = 10; x < 60; ++x)
+    for (int y = 10; y < 30; ++y) {
+      const uint8_t* p = shot.Row(y) + x * 4;
+      const Bgra px{p[0], p[1], p[2], p[3]};
+      blue += px.b > 200 && px.r < 60 && px.g < 60 ? 1 : 0;
+    }
+  EXPECT_GT(blue, 20);
+  EXPECT_EQ(SendMessageW(h, EM_GETMODIFY, 0, 0), FALSE);
 }
 
 }  // namespace

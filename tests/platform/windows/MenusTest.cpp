@@ -2,6 +2,7 @@
 // keys and mouse, menu bars, owner-drawn items, and the system menu.
 
 #include <set>
+#include <stdexcept>
 
 #include "WindowTestSupport.h"
 #include "platform/graphics/Gdi.h"
@@ -489,6 +490,25 @@ TEST_F(MenuLoopTest, TheLoopPumpsTimersAndPostedMessagesAndEndMenuEndsIt) {
   DestroyMenu(file);
 }
 
+TEST_F(MenuLoopTest, AnErrorInAHandlerClosesTheMenuBeforeItPasses) {
+  HMENU recent = nullptr;
+  HMENU file = MakeFileMenu(&recent);
+  Answers() = [&](HWND h, UINT m, WPARAM w, LPARAM) -> std::optional<LRESULT> {
+    if (h == owner && m == WM_INITMENUPOPUP && w == WPARAM(recent)) throw std::runtime_error("handler");
+    return std::nullopt;
+  };
+  backend->Key('R', u"r");
+  EXPECT_THROW(Track(file), std::runtime_error);
+  EXPECT_TRUE(MenuWindows().empty());
+  EXPECT_EQ(GetCapture(), nullptr);
+  EXPECT_EQ(CountOf(owner, WM_EXITMENULOOP), 1u);
+  // The next menu runs as usual.
+  Answers() = nullptr;
+  backend->Key('N', u"n");
+  EXPECT_EQ(Track(file), UINT(kNew));
+  DestroyMenu(file);
+}
+
 TEST_F(MenuLoopTest, NoNotifySendsNothingButStillPostsTheCommand) {
   HMENU file = MakeFileMenu();
   backend->Key('N', u"n");
@@ -774,6 +794,61 @@ TEST_F(MenuLoopTest, AltSpaceOpensTheSystemMenuAndItsChoiceIsASystemCommand) {
   ASSERT_NE(init, nullptr);
   EXPECT_EQ(HIWORD(init->lParam), 1);  // the system menu
   EXPECT_EQ(CountOf(owner, WM_COMMAND), 0u);
+}
+
+TEST_F(MenuLoopTest, ThePlainLookShowsTheSelectionBorderAndSubmenu) {
+  HMENU recent = nullptr;
+  HMENU file = MakeFileMenu(&recent);
+  Bitmap shot;
+  auto screen = [&](POINT p) {
+    Bgra c = shot.Pixel32(p.x, p.y);
+    return RGB(c.r, c.g, c.b);
+  };
+  backend->Script([&] {
+    backend->Key('R', u"r");  // opens Recent on Alpha
+  });
+  backend->Script([&] {
+    ASSERT_EQ(MenuWindows().size(), 2u);
+    shot = backend->Screenshot();
+    RECT outer, item;
+    GetWindowRect(MenuWindows()[1], &outer);
+    ASSERT_TRUE(GetMenuItemRect(owner, recent, 0, &item));
+    // The selected item is filled with the highlight colour, the next one is not.
+    EXPECT_EQ(screen(POINT{item.left + 2, item.top + 1}), GetSysColor(COLOR_HIGHLIGHT));
+    EXPECT_EQ(screen(POINT{item.left + 2, item.bottom + 1}), GetSysColor(COLOR_MENU));
+    // Its 3-pixel frame: a raised edge, then a ring of the menu colour.
+    EXPECT_EQ(screen(POINT{outer.left, outer.top + 5}), GetSysColor(COLOR_3DLIGHT));
+    EXPECT_EQ(screen(POINT{outer.right - 1, outer.top + 5}), GetSysColor(COLOR_3DDKSHADOW));
+    EXPECT_EQ(screen(POINT{outer.left + 2, outer.top + 5}), GetSysColor(COLOR_MENU));
+    // The parent's Recent item stays selected while its submenu shows, with its text drawn.
+    RECT parentItem;
+    ASSERT_TRUE(GetMenuItemRect(owner, file, 4, &parentItem));
+    int textPixels = 0;
+    for (int x = parentItem.left; x < parentItem.right; ++x)
+      for (int y = parentItem.top; y < parentItem.bottom; ++y)
+        textPixels += screen(POINT{x, y}) == GetSysColor(COLOR_HIGHLIGHTTEXT);
+    EXPECT_GT(textPixels, 20);
+    backend->Key(VK_ESCAPE);
+    backend->Key(VK_ESCAPE);
+  });
+  EXPECT_EQ(Track(file), 0u);
+  DestroyMenu(file);
+}
+
+TEST_F(MenuLoopTest, ContextMenuKeysAskForAContextMenuAtNoPoint) {
+  backend->Key(VK_APPS);
+  Pump();
+  const Entry* asked = LastOf(owner, WM_CONTEXTMENU);
+  ASSERT_NE(asked, nullptr);
+  EXPECT_EQ(asked->lParam, LPARAM(-1));
+  Log().clear();
+  backend->KeyDown(VK_SHIFT);
+  backend->Key(VK_F10);
+  backend->KeyUp(VK_SHIFT);
+  Pump();
+  ASSERT_NE(LastOf(owner, WM_CONTEXTMENU), nullptr);
+  EXPECT_EQ(LastOf(owner, WM_CONTEXTMENU)->lParam, LPARAM(-1));
+  EXPECT_EQ(LastOf(owner, WM_SYSCOMMAND), nullptr);  // not the menu bar's F10
 }
 
 }  // namespace

@@ -1,0 +1,128 @@
+// TRichEdit: the framework's editor over the rich-text control.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+
+#include "platform/base/Files.h"
+#include "platform/framework/RichEdit.h"
+#include "tests/platform/framework/FrameworkTestSupport.h"
+
+namespace {
+
+using namespace fwtest;
+using namespace win;
+
+class RichEditTest : public FrameworkTest {
+ protected:
+  TRichEdit* MakeEditor() {
+    TForm* form = NewComponent<TForm>(Application);
+    form->SetBorderStyle(bsNone);
+    form->SetBoundsRect(Bounds(50, 50, 400, 300));
+    auto* edit = NewComponent<TRichEdit>(form);
+    edit->SetParent(form);
+    edit->SetAlign(alClient);
+    edit->SetScrollBars(ssVertical);
+    edit->SetWantTabs(true);
+    form->Show();
+    edit->SetFocus();
+    Application->ProcessMessages();
+    return edit;
+  }
+  std::string TempPath(const char* name) { return ::testing::TempDir() + name; }
+};
+
+// The editor's lines text and line count inside OnChange are those of the change just made.
+TEST_F(RichEditTest, OnChangeSeesTheCurrentLines) {
+  TRichEdit* edit = MakeEditor();
+  std::vector<String> seen;
+  edit->OnChange = [&](TObject*) { seen.push_back(IntToStr(edit->Lines()->Count()) + u":" + edit->Lines()->Text()); };
+  int selections = 0;
+  edit->OnSelectionChange = [&](TObject*) { ++selections; };
+  backend->TypeText(u"ab\rc");
+  Application->ProcessMessages();
+  ASSERT_EQ(seen.size(), 4u);
+  EXPECT_EQ(seen[2], u"2:ab\r\n");  // the empty last line is left out
+  EXPECT_EQ(seen[3], u"2:ab\r\nc\r\n");
+  EXPECT_GE(selections, 4);
+  EXPECT_EQ(edit->Text(), u"ab\r\nc");
+  EXPECT_TRUE(edit->Modified());
+}
+
+// Attributes and paragraph formats reach the document; re-creating the window (as a skin going
+// away does) keeps content, selection, formats, the modified flag and the undo history.
+TEST_F(RichEditTest, RecreateWndKeepsEverything) {
+  TRichEdit* edit = MakeEditor();
+  backend->TypeText(u"Heading\rbody text");
+  Application->ProcessMessages();
+  edit->SetSelStart(0);
+  edit->SetSelLength(7);
+  edit->SelAttributes()->SetStyle(TFontStyles{fsBold});
+  edit->SelAttributes()->SetSize(18);
+  edit->Paragraph()->SetAlignment(taCenter);
+  const HWND before = edit->Handle();
+  edit->RecreateWnd();
+  EXPECT_NE(edit->Handle(), before);
+  EXPECT_EQ(edit->Text(), u"Heading\r\nbody text");
+  EXPECT_EQ(edit->SelStart(), 0);
+  EXPECT_EQ(edit->SelLength(), 7);
+  EXPECT_EQ(edit->SelText(), u"Heading");
+  EXPECT_TRUE(edit->SelAttributes()->Style().Contains(fsBold));
+  EXPECT_EQ(edit->SelAttributes()->Size(), 18);
+  EXPECT_EQ(edit->Paragraph()->Alignment(), taCenter);
+  EXPECT_TRUE(edit->Modified());
+  EXPECT_EQ(edit->Lines()->Count(), 2);
+  edit->Undo();  // the alignment
+  EXPECT_EQ(edit->Paragraph()->Alignment(), taLeftJustify);
+  // The new window edits the same document.
+  edit->SetSelStart(edit->Text().size());
+  backend->TypeText(u"!");
+  Application->ProcessMessages();
+  EXPECT_EQ(edit->Text(), u"Heading\r\nbody text!");
+}
+
+TEST_F(RichEditTest, FilesLoadAsRtfThenPlainTextAndSaveAsRtf) {
+  TRichEdit* edit = MakeEditor();
+  const std::string rtfPath = TempPath("richedit_in.rtf"), textPath = TempPath("richedit_in.txt");
+  std::ofstream(rtfPath) << "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0\\fs24 one \\b two\\b0\\par three}";
+  std::ofstream(textPath) << "{ not rtf\nsecond line";
+  edit->Lines()->LoadFromFile(Utf8ToString(rtfPath));
+  EXPECT_EQ(edit->Text(), u"one two\r\nthree");
+  EXPECT_FALSE(edit->Modified());
+  edit->SetSelStart(4);
+  edit->SetSelLength(3);
+  EXPECT_TRUE(edit->SelAttributes()->Style().Contains(fsBold));
+  EXPECT_EQ(edit->SelAttributes()->Size(), 12);
+  EXPECT_EQ(edit->FindText(u"THREE", 0, 100, {}), 8);
+  EXPECT_EQ(edit->FindText(u"THREE", 0, 100, {stMatchCase}), -1);
+
+  const std::string savedPath = TempPath("richedit_out.rtf");
+  edit->Lines()->SaveToFile(Utf8ToString(savedPath));
+  edit->Lines()->LoadFromFile(Utf8ToString(textPath));
+  EXPECT_EQ(edit->Text(), u"{ not rtf\r\nsecond line");
+  edit->Lines()->LoadFromFile(Utf8ToString(savedPath));
+  EXPECT_EQ(edit->Text(), u"one two\r\nthree");
+  edit->SetSelStart(4);
+  edit->SetSelLength(3);
+  EXPECT_TRUE(edit->SelAttributes()->Style().Contains(fsBold));
+  // A file that is not there changes nothing.
+  EXPECT_THROW(edit->Lines()->LoadFromFile(u"/nonexistent/file.rtf"), EFOpenError);
+  EXPECT_EQ(edit->Text(), u"one two\r\nthree");
+  for (const std::string& p : {rtfPath, textPath, savedPath}) std::remove(p.c_str());
+}
+
+TEST_F(RichEditTest, ContextPopupEventCanTakeTheRightClick) {
+  TRichEdit* edit = MakeEditor();
+  POINT at{-1, -1};
+  edit->OnContextPopup = [&](TObject*, POINT p, bool& handled) {
+    at = p;
+    handled = true;
+  };
+  backend->Click(POINT{50 + 30, 50 + 20}, MouseButton::Right);
+  Application->ProcessMessages();
+  EXPECT_EQ(at.x, 30 - 2);  // client coordinates, inside the two-pixel sunken edge
+  EXPECT_EQ(at.y, 20 - 2);
+}
+
+}  // namespace
