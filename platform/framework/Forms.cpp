@@ -6,6 +6,7 @@
 #include "platform/base/Files.h"
 #include "platform/framework/FormReader.h"
 #include "platform/framework/Menus.h"
+#include "platform/framework/MessageDialogs.h"
 #include "platform/graphics/Icons.h"
 #include "platform/windows/Backend.h"
 
@@ -15,7 +16,11 @@ TApplication* Application = nullptr;
 TScreen* Screen = nullptr;
 
 void InitApplication() {
-  if (!Application) Application = new TApplication(nullptr);
+  if (!Application) {
+    Application = new TApplication(nullptr);
+    // Errors that escape a handler are shown in the error box.
+    InstallErrorBox();
+  }
   if (!Screen) Screen = new TScreen(nullptr);
 }
 
@@ -684,8 +689,9 @@ void TApplication::ShowException(const std::exception& E) {
     message = e->Message();
   else
     message = Utf8ToString(E.what());
-  // The message ends with a full stop, as the error box shows it.
-  if (!message.empty() && message.back() != u'.') message += u'.';
+  // A full stop follows a message whose last character comes after "." in the character table
+  // (a letter or digit); one ending in "!", ")" or "." itself is left as it is.
+  if (!message.empty() && message.back() > u'.') message += u'.';
   ErrorDisplay()(FTitle, message);
 }
 

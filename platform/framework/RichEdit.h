@@ -18,7 +18,6 @@ class TRichEdit;
 
 enum TAttributeType { atSelected, atDefaultText };
 enum TNumberingStyle { nsNone, nsBullet };
-enum TAlignment { taLeftJustify, taRightJustify, taCenter };
 enum TScrollStyle { ssNone, ssHorizontal, ssVertical, ssBoth };
 enum TSearchType { stWholeWord, stMatchCase };
 using TSearchTypes = TSet<TSearchType>;
