@@ -114,7 +114,7 @@ void TGroupButton::ButtonClicked() { FGroup->ButtonChosen(this); }
 
 TRadioGroup::TRadioGroup(TComponent* AOwner)
     : TGroupBox(AOwner), FItems(std::make_unique<TStringList>()) {
-  FItems->OnChange = [this](TStringList*) { ItemsChanged(); };
+  FItems->OnChange = [this](TObject*) { ItemsChanged(); };
 }
 
 // The buttons belong to the group as their owner, which frees them.

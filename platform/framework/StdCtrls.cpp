@@ -457,19 +457,19 @@ String TListControlItems::Get(int index) const {
   return FItems[size_t(index)].first;
 }
 
-void* TListControlItems::GetObject(int index) const {
+TObject* TListControlItems::GetObject(int index) const {
   Check(index);
   return FItems[size_t(index)].second;
 }
 
-void TListControlItems::PutObject(int index, void* object) {
+void TListControlItems::PutObject(int index, TObject* object) {
   Check(index);
   FItems[size_t(index)].second = object;
 }
 
 void TListControlItems::Put(int index, StringView text) {
   Check(index);
-  void* object = FItems[size_t(index)].second;
+  TObject* object = FItems[size_t(index)].second;
   int selected = FControl->ItemIndex();
   Delete(index);
   Insert(index, text);
@@ -562,7 +562,7 @@ void TCustomListControl::SetSorted(bool Value) {
   // Sorting an existing list keeps the selected item selected.
   int selected = ItemIndex();
   String selectedText = selected >= 0 ? FItems->Get(selected) : String();
-  std::vector<std::pair<String, void*>> items = FItems->FItems;
+  std::vector<std::pair<String, TObject*>> items = FItems->FItems;
   std::stable_sort(items.begin(), items.end(),
                    [](const auto& a, const auto& b) { return CompareTextAscii(a.first, b.first) < 0; });
   FItems->FItems = items;

@@ -218,8 +218,8 @@ class TListControlItems : public TStrings {
   int Count() const override { return int(FItems.size()); }
   String Get(int index) const override;
   void Put(int index, StringView text) override;
-  void* GetObject(int index) const override;
-  void PutObject(int index, void* object) override;
+  TObject* GetObject(int index) const override;
+  void PutObject(int index, TObject* object) override;
   int Add(StringView text) override;
   void Insert(int index, StringView text) override;
   void Delete(int index) override;
@@ -229,7 +229,7 @@ class TListControlItems : public TStrings {
   friend class TCustomListControl;
   void Check(int index) const;
   TCustomListControl* FControl;
-  std::vector<std::pair<String, void*>> FItems;
+  std::vector<std::pair<String, TObject*>> FItems;
 };
 
 class TCustomListControl : public TWinControl {
