@@ -3,6 +3,7 @@
 // "RICHEDIT20W". Positions are 0-based characters with a paragraph break as one position; sizes
 // in character formats are twips (1/20 point).
 
+#include "platform/controls/Controls.h"
 #include "platform/graphics/Fonts.h"
 #include "platform/windows/Windows.h"
 
@@ -10,43 +11,20 @@ namespace win {
 
 inline constexpr const char16_t* RICHEDIT_CLASSW = u"RICHEDIT20W";
 
-// --- Styles ---
+// --- Styles (besides the edit control's, which the standard controls declare) ---
 enum : DWORD {
-  ES_LEFT = 0x0000,
-  ES_MULTILINE = 0x0004,
-  ES_AUTOVSCROLL = 0x0040,
-  ES_AUTOHSCROLL = 0x0080,
-  ES_NOHIDESEL = 0x0100,
-  ES_READONLY = 0x0800,
-  ES_WANTRETURN = 0x1000,
   ES_DISABLENOSCROLL = 0x2000,
   ES_SAVESEL = 0x8000,
 };
 
-// --- Messages ---
+// --- Messages (besides the edit control's) ---
 enum : UINT {
-  EM_GETSEL = 0x00B0,
-  EM_SETSEL = 0x00B1,
   EM_SCROLL = 0x00B5,
   EM_LINESCROLL = 0x00B6,
-  EM_SCROLLCARET = 0x00B7,
-  EM_GETMODIFY = 0x00B8,
-  EM_SETMODIFY = 0x00B9,
-  EM_GETLINECOUNT = 0x00BA,
   EM_LINEINDEX = 0x00BB,
   EM_LINELENGTH = 0x00C1,
-  EM_REPLACESEL = 0x00C2,
   EM_GETLINE = 0x00C4,
-  EM_LIMITTEXT = 0x00C5,
-  EM_CANUNDO = 0x00C6,
-  EM_UNDO = 0x00C7,
   EM_LINEFROMCHAR = 0x00C9,
-  EM_EMPTYUNDOBUFFER = 0x00CD,
-  EM_GETFIRSTVISIBLELINE = 0x00CE,
-  EM_SETREADONLY = 0x00CF,
-  EM_GETLIMITTEXT = 0x00D5,
-  EM_POSFROMCHAR = 0x00D6,
-  EM_CHARFROMPOS = 0x00D7,
   EM_CANPASTE = WM_USER + 50,
   EM_EXGETSEL = WM_USER + 52,
   EM_EXLIMITTEXT = WM_USER + 53,
@@ -74,7 +52,6 @@ enum : UINT {
 
 // --- Notifications and the event mask ---
 enum : UINT {
-  EN_CHANGE = 0x0300,
   EN_SELCHANGE = 0x0702,
 };
 enum : DWORD {
