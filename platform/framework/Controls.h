@@ -103,6 +103,12 @@ enum TControlStyleItem { csAcceptsControls, csCaptureMouse, csClickEvents, csFra
 using TControlStyle = TSet<TControlStyleItem>;
 enum TBiDiMode { bdLeftToRight, bdRightToLeft, bdRightToLeftNoAlign, bdRightToLeftReadingOnly };
 using TCaption = String;
+// The state of an owner-drawn item (list and combo boxes, menus): one element per ODS_ bit, in
+// the bits' order.
+enum TOwnerDrawStateItem { odSelected, odGrayed, odDisabled, odChecked, odFocused, odDefault,
+                           odHotLight, odInactive, odNoAccel, odNoFocusRect, odReserved1,
+                           odReserved2, odComboBoxEdit };
+using TOwnerDrawState = TSet<TOwnerDrawStateItem>;
 
 // Cursors: negative values are the shared system cursors.
 using TCursor = int;
