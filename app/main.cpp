@@ -1,14 +1,27 @@
-// Quillet's entry point. Until the editor exists it opens the platform demo form.
+// Quillet's entry point: the application, the main window and the Change Case dialog, then the
+// message loop until the main window closes. "quillet FILE" opens FILE once the window shows.
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
-#include "app/Demo.h"
+#include "app/Editor.h"
 #include "platform/backends/x11/X11Backend.h"
 #include "platform/base/Errors.h"
 
-int main() {
+namespace {
+
+// FILE as a full path: the document's name is always one.
+String FullPath(const char* argument) {
+  std::error_code error;
+  const std::filesystem::path full = std::filesystem::absolute(argument, error);
+  return Utf8ToString(error ? std::string(argument) : full.lexically_normal().string());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
   try {
     win::RegisterX11Backend();
     const std::string backend = win::SelectedBackendName();
@@ -21,10 +34,18 @@ int main() {
     }
     InitApplication();
     Application->Initialize();
-    demo::RegisterDemoClasses();
+    RegisterEditorClasses();
     Application->SetTitle(u"Quillet");
-    demo::TDemoForm* form = nullptr;
-    Application->CreateForm(form);
+    Application->CreateForm(MainForm);
+    Application->CreateForm(ChangeCaseDlg);
+    if (argc > 1) {
+      MainForm->Show();
+      try {
+        MainForm->OpenDocumentFile(FullPath(argv[1]));
+      } catch (...) {
+        Application->HandleException(MainForm);
+      }
+    }
     Application->Run();
     FreeApplication();
     return 0;
