@@ -1,0 +1,159 @@
+// The program itself on an X server: it starts, its window "Quillet : [Untitled]" appears, keys
+// typed on the keyboard reach the document, and Alt+F4 on the changed document asks "Confirm"
+// before anything is lost. Only Xlib here: the program is another process, watched and driven
+// from outside as a person at the keyboard would drive it.
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+extern char** environ;
+
+namespace {
+
+class EditorX11Test : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display";
+    display = XOpenDisplay(nullptr);
+    ASSERT_NE(display, nullptr);
+  }
+  void TearDown() override {
+    if (pid > 0) {
+      kill(pid, SIGKILL);
+      waitpid(pid, nullptr, 0);
+    }
+    if (display) XCloseDisplay(display);
+  }
+
+  void Start() {
+    std::vector<std::string> env{"QUILLET_BACKEND=x11"};
+    for (char** e = environ; *e; ++e)
+      if (std::strncmp(*e, "QUILLET_BACKEND=", 16) != 0) env.emplace_back(*e);
+    std::vector<char*> envp;
+    for (std::string& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    char* argv[] = {const_cast<char*>(QUILLET_PROGRAM), nullptr};
+    ASSERT_EQ(posix_spawn(&pid, QUILLET_PROGRAM, nullptr, nullptr, argv, envp.data()), 0);
+  }
+
+  std::string Title(Window w) {
+    const Atom netName = XInternAtom(display, "_NET_WM_NAME", False);
+    const Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    std::string title;
+    if (XGetWindowProperty(display, w, netName, 0, 1024, False, utf8, &type, &format, &count,
+                           &after, &data) == Success && data) {
+      title.assign(reinterpret_cast<char*>(data), count);
+      XFree(data);
+    }
+    return title;
+  }
+
+  // The viewable top-level window with that title, or None.
+  Window FindWindow(const std::string& title) {
+    Window root = DefaultRootWindow(display), parent = None, *children = nullptr;
+    unsigned int count = 0;
+    Window found = None;
+    if (XQueryTree(display, root, &root, &parent, &children, &count)) {
+      for (unsigned int i = 0; i < count && !found; ++i) {
+        XWindowAttributes attrs{};
+        if (XGetWindowAttributes(display, children[i], &attrs) && attrs.map_state == IsViewable &&
+            Title(children[i]) == title)
+          found = children[i];
+      }
+      XFree(children);
+    }
+    return found;
+  }
+
+  Window WaitForWindow(const std::string& title) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (std::chrono::steady_clock::now() < deadline) {
+      if (Window w = FindWindow(title)) return w;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return None;
+  }
+
+  void ClickInside(Window w, int x, int y) {
+    int rx = 0, ry = 0;
+    Window child = None;
+    XTranslateCoordinates(display, w, DefaultRootWindow(display), x, y, &rx, &ry, &child);
+    XTestFakeMotionEvent(display, -1, rx, ry, CurrentTime);
+    XTestFakeButtonEvent(display, 1, True, CurrentTime);
+    XTestFakeButtonEvent(display, 1, False, CurrentTime);
+    XSync(display, False);
+  }
+  void Key(KeySym sym, std::initializer_list<KeySym> held = {}) {
+    for (KeySym h : held) XTestFakeKeyEvent(display, XKeysymToKeycode(display, h), True, CurrentTime);
+    XTestFakeKeyEvent(display, XKeysymToKeycode(display, sym), True, CurrentTime);
+    XTestFakeKeyEvent(display, XKeysymToKeycode(display, sym), False, CurrentTime);
+    for (KeySym h : held) XTestFakeKeyEvent(display, XKeysymToKeycode(display, h), False, CurrentTime);
+    XSync(display, False);
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+  }
+  // The program's exit status once it ended within the time, or -1.
+  int WaitForExit() {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (std::chrono::steady_clock::now() < deadline) {
+      int status = 0;
+      if (waitpid(pid, &status, WNOHANG) == pid) {
+        pid = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return -1;
+  }
+
+  Display* display = nullptr;
+  pid_t pid = -1;
+};
+
+TEST_F(EditorX11Test, StartsTypesAndAsksBeforeClosingAChangedDocument) {
+  Start();
+  const Window main = WaitForWindow("Quillet : [Untitled]");
+  ASSERT_NE(main, None) << "the main window did not appear";
+
+  XWindowAttributes attrs{};
+  XGetWindowAttributes(display, main, &attrs);
+  ClickInside(main, attrs.width / 2, attrs.height / 2);  // into the text
+  for (KeySym sym : {XK_h, XK_e, XK_l, XK_l, XK_o}) Key(sym);
+
+  Key(XK_F4, {XK_Alt_L});
+  const Window confirm = WaitForWindow("Confirm");
+  ASSERT_NE(confirm, None) << "Alt+F4 on the changed document asked nothing";
+
+  // Cancel keeps the window; a second Alt+F4 and "No" let it close without saving.
+  Key(XK_Escape);
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_NE(FindWindow("Quillet : [Untitled]"), None);
+  Key(XK_F4, {XK_Alt_L});
+  ASSERT_NE(WaitForWindow("Confirm"), None);
+  Key(XK_Tab);    // from Yes to No
+  Key(XK_space);  // press it
+  EXPECT_EQ(WaitForExit(), 0);
+}
+
+}  // namespace

@@ -1,0 +1,127 @@
+#pragma once
+// The real main window on a headless screen, started as the program starts it, with helpers
+// that work it as a person would: clicks on its buttons, typed keys, and message boxes answered
+// by scripted clicks (what each box said is recorded).
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/Editor.h"
+#include "editor/EditorSettings.h"
+#include "platform/framework/Clipbrd.h"
+#include "platform/framework/MessageDialogs.h"
+#include "tests/platform/framework/FrameworkTestSupport.h"
+
+namespace apptest {
+
+// A message box as the user saw it.
+struct TSeenBox {
+  String Caption;
+  String Text;
+};
+
+class MainWindowTest : public fwtest::FrameworkTest {
+ protected:
+  void SetUp() override {
+    FrameworkTest::SetUp();
+    backend->SetScreenSize({1366, 900});
+    settingsFile = SettingsFileName(Application->ExeName());
+    std::filesystem::remove_all(StringToUtf8(settingsFile));
+    dir = std::filesystem::path(::testing::TempDir()) / "quillet-main";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    if (!keepSettings) StartProgram();
+  }
+  void TearDown() override {
+    FrameworkTest::TearDown();
+    std::filesystem::remove_all(StringToUtf8(settingsFile));
+  }
+
+  // The start-up of the program: application title, the main window, the Change Case dialog,
+  // and the main window shown as the message loop would show it.
+  void StartProgram() {
+    RegisterEditorClasses();
+    Application->SetTitle(u"Quillet");
+    Application->CreateForm(MainForm);
+    Application->CreateForm(ChangeCaseDlg);
+    MainForm->Show();
+    Pump();
+  }
+  // Ends the program as closing its window does: the close is asked, and when it is allowed the
+  // main window is freed (writing the settings file).
+  bool CloseProgram() {
+    PostMessageW(MainForm->Handle(), win::WM_CLOSE, 0, 0);
+    Pump();
+    if (MainForm && MainForm->Visible()) return false;
+    Application->ProcessMessages();
+    if (MainForm) MainForm->Free();
+    MainForm = nullptr;
+    return true;
+  }
+
+  void Pump() { Application->ProcessMessages(); }
+  void Type(StringView text) {
+    backend->TypeText(text);
+    Pump();
+  }
+  // Presses a key with modifiers held (e.g. {VK_CONTROL}, 'B').
+  void Chord(std::initializer_list<uint32_t> modifiers, uint32_t key) {
+    for (uint32_t m : modifiers) backend->KeyDown(m);
+    backend->Key(key);
+    for (uint32_t m : modifiers) backend->KeyUp(m);
+    Pump();
+  }
+  win::POINT CenterOf(TControl* control) {
+    return control->ClientToScreen(win::POINT{control->Width() / 2, control->Height() / 2});
+  }
+  void Click(TControl* control) {
+    backend->Click(CenterOf(control));
+    Pump();
+  }
+  // A click into the editor's text at a client point.
+  void ClickText(int x, int y) {
+    backend->Click(MainForm->EditWin->ClientToScreen(win::POINT{x, y}));
+    Pump();
+  }
+  void Select(int start, int length) {
+    MainForm->EditWin->SetSelStart(start);
+    MainForm->EditWin->SetSelLength(length);
+    Pump();
+  }
+  String StatusText(int panel) { return MainForm->StatusBar->Panels()->Items(panel)->Text(); }
+
+  // The next message box to come up is answered with the button of that text.
+  void AnswerBox(StringView button) {
+    backend->Script([this, b = String(button)] {
+      const win::HWND box = win::GetActiveWindow();
+      auto* form = dynamic_cast<TMessageForm*>(FindControl(box));
+      ASSERT_NE(form, nullptr) << "no message box is up";
+      boxes.push_back({form->Caption(), TextOf(form)});
+      ASSERT_TRUE(win::ClickChildByText(*backend, box, b)) << StringToUtf8(b);
+    });
+  }
+  static String TextOf(TMessageForm* form) {
+    // The box's own Ctrl+C copy: rule, caption, rule, text, rule, buttons, rule.
+    const String saved = Clipboard().AsText();
+    form->CopyToClipboard();
+    const String copy = Clipboard().AsText();
+    Clipboard().SetAsText(saved);
+    std::vector<String> parts;
+    size_t start = 0;
+    for (size_t at; (at = copy.find(u"\r\n", start)) != String::npos; start = at + 2)
+      parts.push_back(copy.substr(start, at - start));
+    return parts.size() > 3 ? parts[3] : String();
+  }
+
+  String TempFile(const char* name) const { return Utf8ToString((dir / name).string()); }
+
+  String settingsFile;
+  std::filesystem::path dir;
+  std::vector<TSeenBox> boxes;
+  bool keepSettings = false;  // a fixture that writes a settings file first starts the program itself
+};
+
+}  // namespace apptest
