@@ -27,7 +27,7 @@ void Floppy(cairo_t* cr, int x, int y, int s) {
   Box(cr, x + margin + shutterW - 2, y + s - shutterH, 2, shutterH - 2, P.diskLine);
 }
 
-// A sheet of paper with the given pixels, edged, with lines of text from row 'text' down.
+// A sheet of paper on the given pixels, edged, with lines of text on every other row.
 void Sheet(cairo_t* cr, int x, int y, int w, int h) {
   Framed(cr, x, y, w, h, P.paper, P.paperLine);
   TextLines(cr, x + 2, x + w - 3, y + 2, y + h - 3, 2, P.text);
