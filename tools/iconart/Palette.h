@@ -12,8 +12,8 @@ namespace iconart {
 using skinart::Rgb;
 
 struct Palette {
-  Rgb ink{0x23272E};       // letters, the alignment lines
-  Rgb inkSoft{0x6A717C};   // the letter being replaced
+  Rgb ink{0x23272E};      // letters, the alignment lines
+  Rgb inkSoft{0x6A717C};  // the letter being replaced
   Rgb paper{0xFFFFFF};
   Rgb paperLine{0x68707C};  // edge of a sheet of paper
   Rgb paperFold{0xD5DAE2};  // the folded-down corner

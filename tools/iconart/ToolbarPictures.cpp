@@ -60,12 +60,10 @@ void DrawNew(cairo_t* cr) {
 }
 
 void DrawOpen(cairo_t* cr) {
-  OutlinedPolygon(cr,
-                  {{1.5, 2.5}, {5.5, 2.5}, {6.5, 3.5}, {13.5, 3.5}, {13.5, 13.5}, {1.5, 13.5}},
+  OutlinedPolygon(cr, {{1.5, 2.5}, {5.5, 2.5}, {6.5, 3.5}, {13.5, 3.5}, {13.5, 13.5}, {1.5, 13.5}},
                   P.folderBack, P.folderLine);
   Framed(cr, 4, 5, 8, 6, P.paper, P.paperLine);
-  OutlinedPolygon(cr, {{3.5, 7.5}, {15.5, 7.5}, {13.5, 13.5}, {1.5, 13.5}}, P.folder,
-                  P.folderLine);
+  OutlinedPolygon(cr, {{3.5, 7.5}, {15.5, 7.5}, {13.5, 13.5}, {1.5, 13.5}}, P.folder, P.folderLine);
 }
 
 void DrawSave(cairo_t* cr) {
