@@ -34,8 +34,9 @@ TEST(DesktopEntry, InstallPlacesTheEntryAndItsIconUnderThePrefix) {
   char tmpl[] = "/tmp/quillet-install-XXXXXX";
   ASSERT_NE(::mkdtemp(tmpl), nullptr);
   const std::string prefix = tmpl;
-  const ToolRun install = Exec("'" CMAKE_COMMAND "' --install '" QUILLET_BINARY_DIR
-                               "' --component desktop --prefix '" + prefix + "'");
+  const ToolRun install =
+      Exec("'" CMAKE_COMMAND "' --install '" QUILLET_BINARY_DIR "' --component desktop --prefix '" +
+           prefix + "'");
   ASSERT_EQ(install.status, 0) << install.out;
 
   const String share = PathJoin(Utf8ToString(prefix), u"share");

@@ -33,7 +33,8 @@ TEST(IconArt, RedrawsTheCommittedPictures) {
   ASSERT_NE(::mkdtemp(tmpl), nullptr);
   const std::string dir = tmpl;
   const std::string sheet = dir + "/sheet.png";
-  const ToolRun art = Exec(std::string(ICONART_EXE) + " '" + dir + "/icons' --sheet '" + sheet + "'");
+  const ToolRun art =
+      Exec(std::string(ICONART_EXE) + " '" + dir + "/icons' --sheet '" + sheet + "'");
   ASSERT_EQ(art.status, 0) << art.out;
 
   const String drawn = Utf8ToString(dir + "/icons");

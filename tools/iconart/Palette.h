@@ -1,9 +1,9 @@
 #pragma once
 // The colours every picture of the program is drawn in. One small palette keeps the toolbar
-// pictures a family: dark ink for letters and lines of text, white paper with a grey edge,
-// the skin's blue for what the user acts with, and a few object colours (folder, disk, board).
-// Each colour has a darker partner for its outline, so a picture reads on white, on the light
-// grey bars and on the skin's soft-blue hot and pressed plates alike.
+// pictures a family: near-black ink for letters, white paper with a grey edge and grey lines of
+// text, a blue for bullets, arrows and paint, and a few object colours (folder, disk, board).
+// Light colours have a darker partner for their outline, so a picture reads on white, on the
+// light grey bars and on the skin's soft-blue hot and pressed plates alike.
 
 #include "tools/skinart/Look.h"
 
@@ -12,8 +12,8 @@ namespace iconart {
 using skinart::Rgb;
 
 struct Palette {
-  Rgb ink{0x23272E};       // letters, the alignment lines
-  Rgb inkSoft{0x6A717C};   // the letter being replaced
+  Rgb ink{0x23272E};      // letters, the alignment lines
+  Rgb inkSoft{0x6A717C};  // the letter being replaced
   Rgb paper{0xFFFFFF};
   Rgb paperLine{0x68707C};  // edge of a sheet of paper
   Rgb paperFold{0xD5DAE2};  // the folded-down corner
@@ -40,7 +40,6 @@ struct Palette {
   Rgb boardLine{0x7A5326};
 
   Rgb handle{0xD8453E};  // scissor grips
-  Rgb handleDark{0x962A25};
   Rgb lamp{0x37A84A};    // the printer's light
 
   // The program's pencil: a grey hexagonal body, a wooden point, a metal band, an eraser.

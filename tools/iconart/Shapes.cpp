@@ -55,29 +55,11 @@ void OutlinedPolygon(cairo_t* cr, std::initializer_list<Pt> points, Rgb fill, Rg
   cairo_stroke(cr);
 }
 
-void Line(cairo_t* cr, std::initializer_list<Pt> points, double width, Rgb colour) {
-  cairo_new_path(cr);
-  for (const Pt& p : points) cairo_line_to(cr, p.x, p.y);
-  SetColour(cr, colour);
-  cairo_set_line_width(cr, width);
-  cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
-  cairo_set_line_join(cr, CAIRO_LINE_JOIN_MITER);
-  cairo_stroke(cr);
-}
-
 void Disc(cairo_t* cr, double cx, double cy, double r, Rgb colour) {
   cairo_new_path(cr);
   cairo_arc(cr, cx, cy, r, 0, 2 * std::numbers::pi);
   SetColour(cr, colour);
   cairo_fill(cr);
-}
-
-void Ring(cairo_t* cr, double cx, double cy, double r, double width, Rgb colour) {
-  cairo_new_path(cr);
-  cairo_arc(cr, cx, cy, r, 0, 2 * std::numbers::pi);
-  SetColour(cr, colour);
-  cairo_set_line_width(cr, width);
-  cairo_stroke(cr);
 }
 
 void ClearBox(cairo_t* cr, double x, double y, double w, double h) {

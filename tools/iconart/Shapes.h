@@ -27,12 +27,7 @@ void Polygon(cairo_t* cr, std::initializer_list<Pt> points, Rgb fill);
 // A closed polygon whose outline runs through 'points' (pixel centres end in .5): filled, then
 // the one-pixel line drawn over its edge.
 void OutlinedPolygon(cairo_t* cr, std::initializer_list<Pt> points, Rgb fill, Rgb line);
-// An open line of the given width through 'points'.
-void Line(cairo_t* cr, std::initializer_list<Pt> points, double width, Rgb colour);
-
 void Disc(cairo_t* cr, double cx, double cy, double r, Rgb colour);
-// A circle's line of the given width, centred on radius r.
-void Ring(cairo_t* cr, double cx, double cy, double r, double width, Rgb colour);
 
 // Makes the pixels of the box transparent again (the counters of letters).
 void ClearBox(cairo_t* cr, double x, double y, double w, double h);

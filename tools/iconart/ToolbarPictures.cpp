@@ -27,31 +27,28 @@ void Floppy(cairo_t* cr, int x, int y, int s) {
   Box(cr, x + margin + shutterW - 2, y + s - shutterH, 2, shutterH - 2, P.diskLine);
 }
 
-// A sheet of paper with the given pixels, edged, with lines of text from row 'text' down.
+// A sheet of paper on the given pixels, edged, with lines of text on every other row.
 void Sheet(cairo_t* cr, int x, int y, int w, int h) {
   Framed(cr, x, y, w, h, P.paper, P.paperLine);
   TextLines(cr, x + 2, x + w - 3, y + 2, y + h - 3, 2, P.text);
 }
 
-// Lowercase letters with a two-pixel stroke and an x-height of h rows.
-// A single-storey "a" whose x-height box starts at (x, y): a bowl and a stem at its right.
+// Lowercase letters drawn on whole pixels: two-pixel stems, one-pixel bars, x-height h rows.
+// A double-storey "a" whose x-height box (6 pixels wide) starts at (x, y).
 void SmallA(cairo_t* cr, int x, int y, int h, Rgb colour) {
-  cairo_new_path(cr);
-  RoundedPath(cr, x, y, 6, h, 2.5, 0, 0, 2.5);
-  skinart::SetColour(cr, colour);
-  cairo_fill(cr);
-  ClearRounded(cr, x + 2, y + 2, 2, h - 4, 1, 0, 0, 1);
-  Box(cr, x + 4, y, 2, h, colour);
+  Box(cr, x + 1, y, 4, 1, colour);          // the hook over the bowl
+  Box(cr, x + 4, y + 1, 2, h - 1, colour);  // the stem
+  Box(cr, x + 1, y + 2, 3, 1, colour);      // the bowl's top
+  Box(cr, x, y + 3, 2, h - 4, colour);      // its left side
+  Box(cr, x + 1, y + h - 1, 3, 1, colour);  // its foot
 }
 
-// A "b" whose ascender starts at (x, y), 'ascent' rows above its bowl.
+// A "b" whose ascender starts at (x, y), 'ascent' rows above its x-height box.
 void SmallB(cairo_t* cr, int x, int y, int h, int ascent, Rgb colour) {
   Box(cr, x, y, 2, ascent + h, colour);
-  cairo_new_path(cr);
-  RoundedPath(cr, x, y + ascent, 6, h, 0, 2.5, 2.5, 0);
-  skinart::SetColour(cr, colour);
-  cairo_fill(cr);
-  ClearRounded(cr, x + 2, y + ascent + 2, 2, h - 4, 0, 1, 1, 0);
+  Box(cr, x + 2, y + ascent, 3, 1, colour);
+  Box(cr, x + 4, y + ascent + 1, 2, h - 2, colour);
+  Box(cr, x + 2, y + ascent + h - 1, 3, 1, colour);
 }
 
 }  // namespace
@@ -63,12 +60,10 @@ void DrawNew(cairo_t* cr) {
 }
 
 void DrawOpen(cairo_t* cr) {
-  OutlinedPolygon(cr,
-                  {{1.5, 2.5}, {5.5, 2.5}, {6.5, 3.5}, {13.5, 3.5}, {13.5, 13.5}, {1.5, 13.5}},
+  OutlinedPolygon(cr, {{1.5, 2.5}, {5.5, 2.5}, {6.5, 3.5}, {13.5, 3.5}, {13.5, 13.5}, {1.5, 13.5}},
                   P.folderBack, P.folderLine);
   Framed(cr, 4, 5, 8, 6, P.paper, P.paperLine);
-  OutlinedPolygon(cr, {{3.5, 7.5}, {15.5, 7.5}, {13.5, 13.5}, {1.5, 13.5}}, P.folder,
-                  P.folderLine);
+  OutlinedPolygon(cr, {{3.5, 7.5}, {15.5, 7.5}, {13.5, 13.5}, {1.5, 13.5}}, P.folder, P.folderLine);
 }
 
 void DrawSave(cairo_t* cr) {
@@ -90,11 +85,21 @@ void DrawPrint(cairo_t* cr) {
 }
 
 void DrawCut(cairo_t* cr) {
-  Line(cr, {{6.0, 10.6}, {11.5, 0.5}}, 1.6, P.metalDark);
-  Line(cr, {{10.0, 10.6}, {4.5, 0.5}}, 1.6, P.metalDark);
-  Disc(cr, 8.0, 6.9, 0.9, P.metalLight);
-  Ring(cr, 4.5, 12.5, 2.0, 1.5, P.handle);
-  Ring(cr, 11.5, 12.5, 2.0, 1.5, P.handle);
+  // Two blades crossing at 45 degrees, each a two-pixel staircase narrowing to a one-pixel
+  // point, above two round grips.
+  for (int y = 1; y <= 9; ++y) {
+    const int w = y == 1 ? 1 : 2;
+    Box(cr, y, y, w, 1, P.metalDark);
+    Box(cr, 16 - y - w, y, w, 1, P.metalDark);
+  }
+  Box(cr, 7, 7, 2, 1, P.metalLight);
+  for (int x : {1, 10}) {
+    cairo_new_path(cr);
+    RoundedPath(cr, x, 10, 5, 5, 2, 2, 2, 2);
+    skinart::SetColour(cr, P.handle);
+    cairo_fill(cr);
+    ClearRounded(cr, x + 1, 11, 3, 3, 1, 1, 1, 1);
+  }
 }
 
 void DrawCopy(cairo_t* cr) {
@@ -143,25 +148,27 @@ void DrawFormat(cairo_t* cr) {
 
 void DrawBold(cairo_t* cr) {
   cairo_new_path(cr);
-  RoundedPath(cr, 4, 2, 7, 7, 0, 2.5, 2.5, 0);
-  RoundedPath(cr, 4, 7, 8, 7, 0, 3, 3, 0);
+  RoundedPath(cr, 4, 2, 7, 7, 0, 1.5, 1.5, 0);
+  RoundedPath(cr, 4, 7, 8, 7, 0, 1.5, 1.5, 0);
   skinart::SetColour(cr, P.ink);
   cairo_fill(cr);
-  ClearRounded(cr, 7, 4, 2, 3, 0, 1, 1, 0);
-  ClearRounded(cr, 7, 9, 3, 3, 0, 1.5, 1.5, 0);
+  ClearBox(cr, 7, 4, 2, 3);
+  ClearBox(cr, 7, 9, 3, 3);
 }
 
 void DrawItalic(cairo_t* cr) {
-  Polygon(cr, {{8.5, 2}, {11, 2}, {7.5, 14}, {5, 14}}, P.ink);
+  // The stem steps one pixel left every three rows, so its slant stays on whole pixels.
+  for (int y = 2; y <= 13; ++y) Box(cr, 9 - (y - 2) / 3, y, 2, 1, P.ink);
   Box(cr, 7, 2, 6, 1, P.ink);
-  Box(cr, 3, 13, 6, 1, P.ink);
+  Box(cr, 4, 13, 6, 1, P.ink);
 }
 
 void DrawUnderline(cairo_t* cr) {
-  RoundedPath(cr, 4, 2, 8, 10, 0, 0, 3.5, 3.5);
+  cairo_new_path(cr);
+  RoundedPath(cr, 4, 2, 8, 10, 0, 0, 2.5, 2.5);
   skinart::SetColour(cr, P.ink);
   cairo_fill(cr);
-  ClearRounded(cr, 6, 2, 4, 8, 0, 0, 2, 2);
+  ClearRounded(cr, 6, 2, 4, 8, 0, 0, 1, 1);
   Box(cr, 3, 14, 10, 1, P.ink);
 }
 
@@ -188,18 +195,13 @@ void DrawAlign(cairo_t* cr, Alignment alignment) {
 
 void DrawChangeCase(cairo_t* cr) {
   SmallA(cr, 0, 6, 8, P.accent);
-  Polygon(cr,
-          {{10, 2}, {13, 2}, {16, 14}, {13.6, 14}, {12.9, 11}, {10.1, 11}, {9.4, 14}, {7, 14}},
-          P.ink);
-  cairo_save(cr);
-  cairo_new_path(cr);
-  cairo_move_to(cr, 11.5, 5.2);
-  cairo_line_to(cr, 12.4, 9.2);
-  cairo_line_to(cr, 10.6, 9.2);
-  cairo_close_path(cr);
-  cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
-  cairo_fill(cr);
-  cairo_restore(cr);
+  // A capital "A" whose legs, like the italic stem, step one pixel every three rows.
+  for (int y = 2; y <= 13; ++y) {
+    const int step = (y - 2) / 3;
+    Box(cr, 10 - step, y, 2, 1, P.ink);
+    Box(cr, 11 + step, y, 2, 1, P.ink);
+  }
+  Box(cr, 9, 10, 5, 1, P.ink);
 }
 
 void DrawFind(cairo_t* cr) {
@@ -218,7 +220,7 @@ void DrawFind(cairo_t* cr) {
 }
 
 void DrawReplace(cairo_t* cr) {
-  SmallA(cr, 0, 4, 7, P.inkSoft);
+  SmallA(cr, 0, 3, 7, P.inkSoft);
   SmallB(cr, 9, 0, 7, 4, P.ink);
   Box(cr, 1, 13, 10, 1, P.accent);
   Polygon(cr, {{10, 10.5}, {13, 13.5}, {10, 16.5}}, P.accent);
