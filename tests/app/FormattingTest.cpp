@@ -1,0 +1,155 @@
+// Character and paragraph formatting from the toolbar and the keyboard, and the toolbar
+// following the caret.
+
+#include "platform/windows/VirtualKeys.h"
+#include "tests/app/MainWindowTestSupport.h"
+
+namespace {
+
+using namespace apptest;
+using namespace win;
+
+class FormattingTest : public MainWindowTest {
+ protected:
+  TTextAttributes* Sel() { return MainForm->EditWin->SelAttributes(); }
+  // Types into the size box and leaves it with Enter, as a person does.
+  void TypeSize(StringView text) {
+    TComboBox* box = MainForm->FontSizeComboBox;
+    Click(box);
+    box->SetText(u"");
+    Type(text);
+    backend->Key(VK_RETURN);
+    Pump();
+  }
+};
+
+TEST_F(FormattingTest, BoldButtonAndCtrlBToggleTheSelection) {
+  Type(u"plain words");
+  Select(0, 5);
+  Click(MainForm->BoldButton);
+  EXPECT_TRUE(Sel()->Style().Contains(fsBold));
+  EXPECT_TRUE(MainForm->BoldButton->Down());
+  EXPECT_TRUE(MainForm->EditWin->Focused());
+  Click(MainForm->BoldButton);
+  EXPECT_FALSE(Sel()->Style().Contains(fsBold));
+  EXPECT_FALSE(MainForm->BoldButton->Down());
+
+  // The keyboard toggles act when the letter comes up, and the button follows then.
+  struct Case { uint32_t key; TFontStyle style; TToolButton* button; };
+  for (const Case& c : {Case{'B', fsBold, MainForm->BoldButton},
+                        Case{'I', fsItalic, MainForm->ItalicButton},
+                        Case{'U', fsUnderline, MainForm->UnderlineButton}}) {
+    backend->KeyDown(VK_CONTROL);
+    backend->KeyDown(c.key);
+    Pump();
+    EXPECT_FALSE(Sel()->Style().Contains(c.style)) << char(c.key) << " acted on key-down";
+    backend->KeyUp(c.key);
+    backend->KeyUp(VK_CONTROL);
+    Pump();
+    EXPECT_TRUE(Sel()->Style().Contains(c.style)) << char(c.key);
+    EXPECT_TRUE(c.button->Down()) << char(c.key);
+    Chord({VK_CONTROL}, c.key);
+    EXPECT_FALSE(Sel()->Style().Contains(c.style)) << char(c.key);
+    EXPECT_FALSE(c.button->Down()) << char(c.key);
+  }
+  EXPECT_EQ(MainForm->EditWin->Text(), u"plain words");  // no tab from Ctrl+I
+
+  // Ctrl released before the letter: nothing toggles.
+  backend->KeyDown(VK_CONTROL);
+  backend->KeyDown('B');
+  backend->KeyUp(VK_CONTROL);
+  backend->KeyUp('B');
+  Pump();
+  EXPECT_FALSE(Sel()->Style().Contains(fsBold));
+}
+
+TEST_F(FormattingTest, SizeBox) {
+  Type(u"some text");
+  Select(0, 4);
+  TypeSize(u"14");  // not in the list, but typed
+  EXPECT_EQ(Sel()->Size(), 14);
+  EXPECT_TRUE(MainForm->EditWin->Focused());
+
+  struct Case { const char16_t* typed; };
+  for (Case c : {Case{u"abc"}, Case{u"0"}, Case{u"-3"}, Case{u"10.5"}, Case{u"99999999999"}}) {
+    boxes.clear();
+    AnswerBox(u"OK");
+    TypeSize(c.typed);
+    ASSERT_EQ(boxes.size(), 1u) << StringToUtf8(c.typed) << ": one box, and only one";
+    EXPECT_EQ(boxes[0].Caption, u"Information");
+    EXPECT_EQ(boxes[0].Text, Format(u"Invalid Font size: %s.", c.typed));
+    EXPECT_EQ(MainForm->FontSizeComboBox->Text(), u"14");  // the selection's size is back
+    EXPECT_EQ(Sel()->Size(), 14);
+    Pump();
+  }
+}
+
+// Leaving the size box by clicking into the text applies what the box shows to the selection as
+// it was, even untouched: a selection of mixed sizes gets one size.
+TEST_F(FormattingTest, LeavingTheSizeBoxAppliesItsSize) {
+  Type(u"small big");
+  Select(6, 3);
+  Sel()->SetSize(20);
+  Select(0, 9);
+  EXPECT_EQ(MainForm->FontSizeComboBox->Text(), u"12");  // the first character's size
+  Click(MainForm->FontSizeComboBox);
+  ClickText(5, 5);
+  EXPECT_EQ(MainForm->EditWin->Document().CharFormatAt(7).Size, 12);
+}
+
+TEST_F(FormattingTest, ColourAndFontBoxesFollowTheSelection) {
+  Type(u"red text and more");
+  Select(0, 3);
+  Sel()->SetColor(0x0000FF);
+  Select(0, 0);
+  Select(1, 0);  // inside the red word
+  EXPECT_EQ(MainForm->FontColourComboBox->ItemIndex(), 9);  // Red
+  Select(4, 4);
+  Sel()->SetColor(0x123456);  // not in the table
+  Select(5, 0);
+  EXPECT_EQ(MainForm->FontColourComboBox->ItemIndex(), 0);  // shown as Black
+
+  // A font that is not in the list, or a mixed selection, shows the first font.
+  Sel()->SetName(u"No Such Font Here");
+  Select(4, 4);
+  EXPECT_EQ(MainForm->FontNameComboBox->ItemIndex(), 0);
+
+  // Choosing a colour in the box applies it: the list opens on a click and the keys walk it.
+  Select(9, 3);
+  Click(MainForm->FontColourComboBox);
+  for (int i = 0; i < 12; ++i) backend->Key(VK_DOWN);
+  backend->Key(VK_RETURN);
+  Pump();
+  EXPECT_EQ(MainForm->FontColourComboBox->ItemIndex(), 12);
+  EXPECT_EQ(Sel()->Color(), 0xFF0000);  // Blue
+  EXPECT_TRUE(MainForm->EditWin->Focused());
+}
+
+TEST_F(FormattingTest, AlignmentButtonsFollowTheParagraph) {
+  Type(u"first\rsecond");
+  Click(MainForm->AlignCenterButton);
+  EXPECT_TRUE(MainForm->AlignCenterButton->Down());
+  EXPECT_FALSE(MainForm->AlignLeftButton->Down());
+  EXPECT_FALSE(MainForm->AlignRightButton->Down());
+  EXPECT_EQ(MainForm->EditWin->Paragraph()->Alignment(), taCenter);
+  Select(1, 0);  // into the first, left-aligned paragraph
+  EXPECT_TRUE(MainForm->AlignLeftButton->Down());
+  EXPECT_FALSE(MainForm->AlignCenterButton->Down());
+  Click(MainForm->AlignRightButton);
+  EXPECT_EQ(MainForm->EditWin->Paragraph()->Alignment(), taRightJustify);
+  EXPECT_TRUE(MainForm->AlignRightButton->Down());
+}
+
+// The bullet button knows only its own clicks, not the paragraph.
+TEST_F(FormattingTest, BulletButtonFlipsOnEachClick) {
+  Type(u"item");
+  MainForm->EditWin->Paragraph()->SetNumbering(nsBullet);
+  Click(MainForm->BulletButton);
+  EXPECT_TRUE(MainForm->BulletButton->Down());
+  EXPECT_EQ(MainForm->EditWin->Paragraph()->Numbering(), nsBullet);
+  Click(MainForm->BulletButton);
+  EXPECT_FALSE(MainForm->BulletButton->Down());
+  EXPECT_EQ(MainForm->EditWin->Paragraph()->Numbering(), nsNone);
+}
+
+}  // namespace
