@@ -13,6 +13,7 @@
 #include "editor/EditorSettings.h"
 #include "platform/framework/Clipbrd.h"
 #include "platform/framework/MessageDialogs.h"
+#include "platform/windows/VirtualKeys.h"
 #include "tests/platform/framework/FrameworkTestSupport.h"
 
 namespace apptest {
@@ -103,6 +104,21 @@ class MainWindowTest : public fwtest::FrameworkTest {
       ASSERT_TRUE(win::ClickChildByText(*backend, box, b)) << StringToUtf8(b);
     });
   }
+  // The next file dialog to come up is answered by typing Path into its name box and pressing
+  // Enter, as a person does; an empty Path cancels it with Escape.
+  void AnswerFileDialog(StringView Path) {
+    backend->Script([this, path = String(Path)] {
+      const win::HWND dialog = win::GetActiveWindow();
+      ASSERT_EQ(win::GetClassName(dialog), u"#32770") << "no file dialog is up";
+      fileDialogTitles.push_back(win::GetWindowText(dialog));
+      if (path.empty()) {
+        backend->Key(win::VK_ESCAPE);
+        return;
+      }
+      backend->TypeText(path);
+      backend->Key(win::VK_RETURN);
+    });
+  }
   static String TextOf(TMessageForm* form) {
     // The box's own Ctrl+C copy: rule, caption, rule, text, rule, buttons, rule.
     const String saved = Clipboard().AsText();
@@ -121,6 +137,7 @@ class MainWindowTest : public fwtest::FrameworkTest {
   String settingsFile;
   std::filesystem::path dir;
   std::vector<TSeenBox> boxes;
+  std::vector<String> fileDialogTitles;
   bool keepSettings = false;  // a fixture that writes a settings file first starts the program itself
 };
 
