@@ -448,11 +448,16 @@ void TMainForm::ReadIniSettings() {
 }
 
 void TMainForm::WriteIniSettings() {
+  // The window's placement; the form keeps the same when its window is already gone.
+  RECT restored = RestoredBounds();
+  bool maximized = WindowState() == wsMaximized;
   WINDOWPLACEMENT placement;
-  if (!GetWindowPlacement(Handle(), &placement)) return;
+  if (HandleAllocated() && GetWindowPlacement(Handle(), &placement)) {
+    restored = placement.rcNormalPosition;
+    maximized = placement.showCmd == SW_SHOWMAXIMIZED;
+  }
   try {
-    WriteWindowSettings(SettingsFileName(Application->ExeName()), placement.rcNormalPosition,
-                        placement.showCmd == SW_SHOWMAXIMIZED);
+    WriteWindowSettings(SettingsFileName(Application->ExeName()), restored, maximized);
   } catch (const Exception& e) {
     // The window is going away: the error is shown once and the program ends normally.
     Application->ShowException(e);

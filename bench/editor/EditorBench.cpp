@@ -16,7 +16,7 @@ namespace {
 
 using namespace win;
 
-// Prose as RTF: paragraphs of 40 to 160 words, some bold or italic, every 20th word "cat", until
+// Prose as RTF: paragraphs of 40 to 160 words, some bold or italic, every 15th word "cat", until
 // about `bytes` bytes. Answers the number of "cat"s.
 size_t WriteProseRtf(const std::string& path, size_t bytes) {
   static const char* const kWords[] = {"the", "morning", "light", "fell", "across", "quiet", "fields",
@@ -32,8 +32,8 @@ size_t WriteProseRtf(const std::string& path, size_t bytes) {
   while (rtf.size() < bytes) {
     const uint32_t words = 40 + next(121);
     for (uint32_t w = 0; w < words; ++w, ++word) {
-      const char* text = word % 20 == 19 ? "cat" : kWords[next(20)];
-      cats += word % 20 == 19;
+      const char* text = word % 15 == 14 ? "cat" : kWords[next(20)];
+      cats += word % 15 == 14;
       const uint32_t look = next(100);
       if (look < 4) rtf += std::string("{\\b ") + text + "}";
       else if (look < 6) rtf += std::string("{\\i\\f1 ") + text + "}";
