@@ -36,6 +36,32 @@ bool WriteAll(int fd, const uint8_t* p, size_t size) {
   return true;
 }
 
+// The length of the valid UTF-8 sequence at i, or 0 when none starts there.
+size_t ValidUtf8Length(std::string_view s, size_t i) {
+  const auto at = [&](size_t k) { return static_cast<unsigned char>(s[k]); };
+  const unsigned char b = at(i);
+  if (b < 0x80) return 1;
+  size_t len;
+  unsigned char low = 0x80, high = 0xBF;  // the range of the second byte
+  if (b >= 0xC2 && b <= 0xDF) {
+    len = 2;
+  } else if (b >= 0xE0 && b <= 0xEF) {
+    len = 3;
+    if (b == 0xE0) low = 0xA0;  // no overlong forms
+    if (b == 0xED) high = 0x9F;  // no surrogates
+  } else if (b >= 0xF0 && b <= 0xF4) {
+    len = 4;
+    if (b == 0xF0) low = 0x90;
+    if (b == 0xF4) high = 0x8F;  // nothing past U+10FFFF
+  } else {
+    return 0;
+  }
+  if (i + len > s.size() || at(i + 1) < low || at(i + 1) > high) return 0;
+  for (size_t k = 2; k < len; ++k)
+    if ((at(i + k) & 0xC0) != 0x80) return 0;
+  return len;
+}
+
 }  // namespace
 
 String NormalizePath(StringView path) {
@@ -44,7 +70,40 @@ String NormalizePath(StringView path) {
   return out;
 }
 
-std::string PathToNative(StringView path) { return StringToUtf8(NormalizePath(path)); }
+std::string PathToNative(StringView path) {
+  const String normal = NormalizePath(path);
+  std::string out;
+  out.reserve(normal.size());
+  size_t done = 0;
+  for (size_t i = 0; i < normal.size(); ++i) {
+    const char16_t c = normal[i];
+    if (c < 0xDC80 || c > 0xDCFF || (i > 0 && normal[i - 1] >= 0xD800 && normal[i - 1] < 0xDC00))
+      continue;
+    out += StringToUtf8(StringView(normal).substr(done, i - done));
+    out.push_back(char(c - 0xDC00));
+    done = i + 1;
+  }
+  out += StringToUtf8(StringView(normal).substr(done));
+  return out;
+}
+
+String NativeToPath(std::string_view native) {
+  String out;
+  out.reserve(native.size());
+  size_t run = 0;  // start of the valid UTF-8 not yet converted
+  size_t i = 0;
+  while (i < native.size()) {
+    if (const size_t len = ValidUtf8Length(native, i)) {
+      i += len;
+      continue;
+    }
+    out += Utf8ToString(native.substr(run, i - run));
+    out.push_back(char16_t(0xDC00 + static_cast<unsigned char>(native[i])));
+    run = ++i;
+  }
+  out += Utf8ToString(native.substr(run));
+  return out;
+}
 
 bool FileExists(StringView path) {
   struct stat st;
@@ -67,29 +126,39 @@ bool ForceDirectories(StringView path) {
   return errno == EEXIST && DirectoryExists(p);
 }
 
-std::vector<DirEntry> ListDirectory(StringView path) {
+std::vector<DirEntry> ReadDirectory(StringView path) {
   std::vector<DirEntry> entries;
   std::string native = PathToNative(path);
-  DIR* dir = ::opendir(native.c_str());
-  if (!dir) return entries;
+  DIR* dir = ::opendir(native.empty() ? "." : native.c_str());
+  if (!dir) throw EFOpenError(path, SystemErrorText(errno));
+  const int dirFd = ::dirfd(dir);
   while (dirent* e = ::readdir(dir)) {
     std::string name = e->d_name;
     if (name == "." || name == "..") continue;
-    bool isDir;
-    if (e->d_type == DT_DIR) {
-      isDir = true;
-    } else if (e->d_type == DT_UNKNOWN || e->d_type == DT_LNK) {
-      struct stat st;
-      isDir = ::stat((native + "/" + name).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    DirEntry entry{NativeToPath(name)};
+    // Links are followed: a link to a folder is a folder.
+    struct stat st;
+    if (::fstatat(dirFd, e->d_name, &st, 0) == 0) {
+      entry.isDirectory = S_ISDIR(st.st_mode);
+      entry.size = entry.isDirectory ? 0 : uint64_t(st.st_size);
+      entry.modified = int64_t(st.st_mtime);
     } else {
-      isDir = false;
+      entry.isDirectory = e->d_type == DT_DIR;
     }
-    entries.push_back({Utf8ToString(name), isDir});
+    entries.push_back(std::move(entry));
   }
   ::closedir(dir);
   std::sort(entries.begin(), entries.end(),
             [](const DirEntry& a, const DirEntry& b) { return a.name < b.name; });
   return entries;
+}
+
+std::vector<DirEntry> ListDirectory(StringView path) {
+  try {
+    return ReadDirectory(path);
+  } catch (const EFOpenError&) {
+    return {};
+  }
 }
 
 Bytes ReadWholeFile(StringView path) {
@@ -168,7 +237,7 @@ String ProgramPath() {
   char buffer[PATH_MAX];
   ssize_t n = ::readlink("/proc/self/exe", buffer, sizeof buffer - 1);
   if (n <= 0) return String();
-  return Utf8ToString(std::string_view(buffer, static_cast<size_t>(n)));
+  return NativeToPath(std::string_view(buffer, static_cast<size_t>(n)));
 }
 
 String ProgramDirectory() {

@@ -12,7 +12,12 @@ using Bytes = std::vector<uint8_t>;
 
 // The path with every '\' turned into '/'.
 String NormalizePath(StringView path);
+// File names on disk are bytes, usually UTF-8. A name that is not valid UTF-8 still has a text
+// of its own: each byte that is not part of a valid sequence becomes U+DC80 + (byte - 0x80), a
+// lone surrogate that no valid text holds, which PathToNative turns back into the byte. Such a
+// name shows U+FFFD where the bytes were and still opens.
 std::string PathToNative(StringView path);
+String NativeToPath(std::string_view native);
 
 bool FileExists(StringView path);       // a regular file (after following links)
 bool DirectoryExists(StringView path);
@@ -22,9 +27,13 @@ bool ForceDirectories(StringView path);
 struct DirEntry {
   String name;
   bool isDirectory = false;
+  uint64_t size = 0;     // bytes, for files
+  int64_t modified = 0;  // seconds since 1970
 };
 // The entries of a directory, without "." and "..", sorted by name. Empty when it can't be read.
 std::vector<DirEntry> ListDirectory(StringView path);
+// The same, raising EFOpenError with the system's reason when the directory cannot be read.
+std::vector<DirEntry> ReadDirectory(StringView path);
 
 // Reads a whole file; raises EFOpenError when it cannot be opened or read.
 Bytes ReadWholeFile(StringView path);

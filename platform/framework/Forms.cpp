@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "platform/base/Files.h"
+#include "platform/controls/Dialogs.h"
 #include "platform/framework/FormReader.h"
 #include "platform/framework/Menus.h"
 #include "platform/framework/MessageDialogs.h"
@@ -708,13 +709,18 @@ bool TApplication::ProcessMessage() {
     FTerminated = true;
     return true;
   }
-  TranslateMessage(&msg);
+  Dispatch(msg);
+  return true;
+}
+
+void TApplication::Dispatch(MSG& msg) {
   try {
+    if (FDialogHandle && IsWindow(FDialogHandle) && IsDialogMessageW(FDialogHandle, &msg)) return;
+    TranslateMessage(&msg);
     DispatchMessageW(&msg);
   } catch (...) {
     HandleException(this);
   }
-  return true;
 }
 
 void TApplication::ProcessMessages() {
@@ -740,12 +746,7 @@ void TApplication::HandleMessage() {
     FTerminated = true;
     return;
   }
-  TranslateMessage(&msg);
-  try {
-    DispatchMessageW(&msg);
-  } catch (...) {
-    HandleException(this);
-  }
+  Dispatch(msg);
 }
 
 void TApplication::Run() {

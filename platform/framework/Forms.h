@@ -214,6 +214,12 @@ class TApplication : public TComponent {
   THookId HookMainWindow(TWindowHook Hook);
   void UnhookMainWindow(THookId Id);
 
+  // The modeless dialog whose keyboard interface (Tab, Enter, Escape, access keys) the loop
+  // serves: messages go through IsDialogMessageW for it first. The find and replace dialogs
+  // set it while they are active.
+  win::HWND DialogHandle() const { return FDialogHandle; }
+  void SetDialogHandle(win::HWND Value) { FDialogHandle = Value; }
+
   bool ShowHint() const { return FShowHint; }
   void SetShowHint(bool Value) { FShowHint = Value; }
   int HintPause() const { return FHintPause; }
@@ -243,10 +249,13 @@ class TApplication : public TComponent {
   void WndProc(TMessage& Message);
   void SetActive(bool Value);
   bool ProcessMessage();
+  // Hands a message to the dialog of DialogHandle, or translates and dispatches it.
+  void Dispatch(win::MSG& msg);
   void Idle();
 
   String FTitle;
   win::HWND FHandle = nullptr;
+  win::HWND FDialogHandle = nullptr;
   std::unique_ptr<win::ScopedWndProc> FProc;
   TCustomForm* FMainForm = nullptr;
   bool FTerminated = false;

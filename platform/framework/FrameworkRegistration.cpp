@@ -1,5 +1,6 @@
 // The published properties, events and enumerations of the framework's own classes.
 
+#include "platform/framework/Dialogs.h"
 #include "platform/framework/FormReader.h"
 #include "platform/framework/Forms.h"
 #include "platform/framework/Menus.h"
@@ -228,4 +229,5 @@ void RegisterFrameworkClasses() {
   RegisterImageListClasses();
   RegisterTimerClasses();
   RegisterRichEditClasses();
+  RegisterDialogClasses();
 }

@@ -8,6 +8,7 @@
 
 #include "platform/windows/Metrics.h"
 #include "platform/windows/WindowManager.h"
+#include "platform/windows/Windows.h"
 
 namespace win {
 
@@ -202,6 +203,20 @@ BOOL GetCaretPos(POINT* point) {
   auto& caret = TheCaret();
   if (!caret || !point) return FALSE;
   *point = caret->pos;
+  return TRUE;
+}
+
+BOOL GetGUIThreadInfo(DWORD threadId, GUITHREADINFO* info) {
+  if (!info || (threadId != 0 && threadId != GetCurrentThreadId())) return FALSE;
+  *info = GUITHREADINFO{};
+  info->hwndActive = GetActiveWindow();
+  info->hwndFocus = GetFocus();
+  info->hwndCapture = GetCapture();
+  if (const auto& caret = TheCaret(); caret && IsWindow(caret->hwnd)) {
+    info->hwndCaret = caret->hwnd;
+    info->rcCaret = RECT{caret->pos.x, caret->pos.y, caret->pos.x + caret->width, caret->pos.y + caret->height};
+    if (caret->hideLevel == 0) info->flags |= GUI_CARETBLINKING;
+  }
   return TRUE;
 }
 

@@ -176,6 +176,21 @@ HWND GetForegroundWindow();
 HWND SetFocus(HWND hwnd);
 HWND GetFocus();
 BOOL EnableWindow(HWND hwnd, BOOL enable);
+// The user-interface thread's active, focus and capture windows and its caret (the window and
+// its rectangle in that window's client coordinates). threadId 0 is the calling thread.
+constexpr DWORD GUI_CARETBLINKING = 0x1;
+struct GUITHREADINFO {
+  DWORD cbSize = sizeof(GUITHREADINFO);
+  DWORD flags = 0;
+  HWND hwndActive = nullptr;
+  HWND hwndFocus = nullptr;
+  HWND hwndCapture = nullptr;
+  HWND hwndMenuOwner = nullptr;
+  HWND hwndMoveSize = nullptr;
+  HWND hwndCaret = nullptr;
+  RECT rcCaret;
+};
+BOOL GetGUIThreadInfo(DWORD threadId, GUITHREADINFO* info);
 
 // --- Mouse ---
 HWND SetCapture(HWND hwnd);

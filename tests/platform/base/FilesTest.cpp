@@ -121,6 +121,45 @@ TEST_F(FilesTest, DirectoriesListingAndCaseInsensitiveLookup) {
   EXPECT_EQ(FindFileCaseInsensitive(PathJoin(dir, u"a"), u"none"), u"");
 }
 
+TEST_F(FilesTest, NamesThatAreNotUtf8StillOpenAndListAsText) {
+  // Latin-1 bytes, a truncated sequence and an encoded surrogate: none is valid UTF-8.
+  const std::string odd[] = {"caf\xE9.rtf", "a\xC3", "\xED\xA0\x80x", "ok \xE2\x82\xAC"};
+  for (const std::string& native : odd) {
+    SCOPED_TRACE(native);
+    String name = NativeToPath(native);
+    EXPECT_EQ(PathToNative(name), native) << "the name goes back to its bytes";
+    EXPECT_EQ(StringToUtf8(name).find("\xEF\xBF\xBD") != std::string::npos,
+              native != "ok \xE2\x82\xAC") << "bad bytes show as U+FFFD, valid text stays";
+    const String path = PathJoin(dir, name);
+    WriteFileAtomic(path, Bytes{'x'});
+    EXPECT_EQ(ReadWholeFile(path), Bytes{'x'});
+  }
+  std::vector<String> listed;
+  for (const DirEntry& e : ReadDirectory(dir)) {
+    EXPECT_TRUE(FileExists(PathJoin(dir, e.name))) << StringToUtf8(e.name);
+    EXPECT_EQ(e.size, 1u);
+    EXPECT_GT(e.modified, 0);
+    listed.push_back(e.name);
+  }
+  EXPECT_EQ(listed.size(), 4u);
+  EXPECT_EQ(NativeToPath("caf\xC3\xA9"), u"caf\u00E9");
+}
+
+TEST_F(FilesTest, UnreadableDirectoryRaisesWithTheReason) {
+  try {
+    ReadDirectory(PathJoin(dir, u"none"));
+    FAIL() << "no exception";
+  } catch (const EFOpenError& e) {
+    EXPECT_NE(e.Message().find(u"No such file or directory"), String::npos);
+  }
+  EXPECT_TRUE(ListDirectory(PathJoin(dir, u"none")).empty());
+  const String locked = PathJoin(dir, u"locked");
+  ASSERT_TRUE(ForceDirectories(locked));
+  ASSERT_EQ(::chmod(StringToUtf8(locked).c_str(), 0), 0);
+  if (::geteuid() == 0) GTEST_SKIP() << "root reads every directory";
+  EXPECT_THROW(ReadDirectory(locked), EFOpenError);
+}
+
 TEST(Paths, Parts) {
   EXPECT_EQ(PathJoin(u"c:\\Skins", u"My.Skin.asz"), u"c:/Skins/My.Skin.asz");
   EXPECT_EQ(PathJoin(u"/a/", u"/b"), u"/b");
