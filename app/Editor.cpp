@@ -500,7 +500,6 @@ void RegisterEditorClasses() {
   RegisterExtControls();
   RegisterComCtrlsClasses();
   RegisterButtonsClasses();
-  RegisterDialogsClasses();
   RegisterClass<TMainForm>(u"TMainForm");
 
 #define QUILLET_HANDLER(Name) RegisterHandler<TMainForm>(u"" #Name, &TMainForm::Name)
