@@ -17,10 +17,7 @@
 class TMenu;
 class TCustomForm;
 
-// The state of an owner-drawn item, as the platform's ODS_ bits say it.
-enum TOwnerDrawStateItem { odSelected, odGrayed, odDisabled, odChecked, odFocused, odDefault,
-                           odHotLight, odInactive, odNoAccel, odNoFocusRect, odComboBoxEdit };
-using TOwnerDrawState = TSet<TOwnerDrawStateItem>;
+// The state of an owner-drawn item (TOwnerDrawState, Controls.h) from the platform's ODS_ bits.
 TOwnerDrawState OwnerDrawStateFromItemState(win::UINT ItemState);
 
 // Where an item starts: in the current column, a new column, or a new column after a line.
