@@ -13,8 +13,8 @@
 
 namespace win {
 
-// Registers every standard class once (later calls do nothing). Creating a dialog or a
-// message box registers them too.
+// Registers every standard class once (later calls do nothing), the common controls of
+// CommonControls.h included. Creating a dialog or a message box registers them too.
 void RegisterControlClasses();
 
 inline constexpr const char16_t* WC_BUTTON = u"Button";

@@ -101,14 +101,14 @@ enum TControlStyleItem { csAcceptsControls, csCaptureMouse, csClickEvents, csFra
                          csOpaque, csDoubleClicks, csFixedWidth, csFixedHeight, csNoStdEvents,
                          csReplicatable, csActionClient, csMenuEvents, csParentBackground };
 using TControlStyle = TSet<TControlStyleItem>;
-enum TBiDiMode { bdLeftToRight, bdRightToLeft, bdRightToLeftNoAlign, bdRightToLeftReadingOnly };
-using TCaption = String;
-// The state of an owner-drawn item (list and combo boxes, menus): one element per ODS_ bit, in
-// the bits' order.
+// The state of an owner-drawn item (menus, lists, combo boxes): the platform's ODS_ bits, in
+// their order.
 enum TOwnerDrawStateItem { odSelected, odGrayed, odDisabled, odChecked, odFocused, odDefault,
                            odHotLight, odInactive, odNoAccel, odNoFocusRect, odReserved1,
                            odReserved2, odComboBoxEdit };
 using TOwnerDrawState = TSet<TOwnerDrawStateItem>;
+enum TBiDiMode { bdLeftToRight, bdRightToLeft, bdRightToLeftNoAlign, bdRightToLeftReadingOnly };
+using TCaption = String;
 
 // Cursors: negative values are the shared system cursors.
 using TCursor = int;

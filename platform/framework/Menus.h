@@ -17,8 +17,7 @@
 class TMenu;
 class TCustomForm;
 
-// The state of an owner-drawn item (TOwnerDrawState, shared with the list controls) from the
-// platform's ODS_ bits.
+// The state of an owner-drawn item (TOwnerDrawState, Controls.h) from the platform's ODS_ bits.
 TOwnerDrawState OwnerDrawStateFromItemState(win::UINT ItemState);
 
 // Where an item starts: in the current column, a new column, or a new column after a line.
