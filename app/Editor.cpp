@@ -478,10 +478,7 @@ void TMainForm::PopupMenu1Popup(TObject*) {
   Copy1->SetEnabled(selected);
 }
 
-void TMainForm::Print1Click(TObject*) {
-  if (!PrintDialog->Execute()) return;
-  EditWin->Print(FFileName);
-}
+void TMainForm::Print1Click(TObject*) {}
 
 void TMainForm::About1Click(TObject*) {
   TComponentPtr<TMessageForm> box(CreateMessageDialog(String(kAboutText), mtCustom, {mbOK}));
@@ -498,8 +495,7 @@ void RegisterEditorClasses() {
   RegisterChangeCaseDlgClasses();
   RegisterStdControls();
   RegisterExtControls();
-  RegisterComCtrlsClasses();
-  RegisterButtonsClasses();
+  RegisterComCtrls();
   RegisterClass<TMainForm>(u"TMainForm");
 
 #define QUILLET_HANDLER(Name) RegisterHandler<TMainForm>(u"" #Name, &TMainForm::Name)
@@ -636,7 +632,6 @@ void RegisterEditorClasses() {
   QUILLET_FIELD(ReplaceDialog);
   QUILLET_FIELD(FindDialog);
   QUILLET_FIELD(FontDialog);
-  QUILLET_FIELD(PrintDialog);
   QUILLET_FIELD(PopupMenu1);
   QUILLET_FIELD(Cut1);
   QUILLET_FIELD(Copy1);

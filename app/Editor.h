@@ -7,7 +7,6 @@
 #include "editor/ChangeCaseDlgUnit.h"
 #include "editor/TextFormatting.h"
 #include "editor/WordStatistics.h"
-#include "platform/framework/Buttons.h"
 #include "platform/framework/ComCtrls.h"
 #include "platform/framework/Dialogs.h"
 #include "platform/framework/ExtCtrls.h"
@@ -112,18 +111,18 @@ class TMainForm : public TForm {
   TStatusBar* StatusBar = nullptr;
   TPanel* aTopPanel = nullptr;
   TComboBox* ColourCombo = nullptr;
-  TSpeedButton* aNewBtn = nullptr;
-  TSpeedButton* aSaveBtn = nullptr;
-  TSpeedButton* aBoldBtn = nullptr;
-  TSpeedButton* aItalicBtn = nullptr;
-  TSpeedButton* aULineBtn = nullptr;
-  TSpeedButton* aALeftBtn = nullptr;
-  TSpeedButton* aACenterBtn = nullptr;
-  TSpeedButton* aARightBtn = nullptr;
-  TSpeedButton* aFindBtn = nullptr;
-  TSpeedButton* aReplaceBtn = nullptr;
-  TSpeedButton* aPrintBtn = nullptr;
-  TSpeedButton* aOpenBtn = nullptr;
+  TButton* aNewBtn = nullptr;
+  TButton* aSaveBtn = nullptr;
+  TButton* aBoldBtn = nullptr;
+  TButton* aItalicBtn = nullptr;
+  TButton* aULineBtn = nullptr;
+  TButton* aALeftBtn = nullptr;
+  TButton* aACenterBtn = nullptr;
+  TButton* aARightBtn = nullptr;
+  TButton* aFindBtn = nullptr;
+  TButton* aReplaceBtn = nullptr;
+  TButton* aPrintBtn = nullptr;
+  TButton* aOpenBtn = nullptr;
   TComboBox* FontCombo = nullptr;
   TComboBox* FontSizeCombo = nullptr;
   TToolBar* sToolBar1 = nullptr;
@@ -185,7 +184,6 @@ class TMainForm : public TForm {
   TReplaceDialog* ReplaceDialog = nullptr;
   TFindDialog* FindDialog = nullptr;
   TFontDialog* FontDialog = nullptr;
-  TPrintDialog* PrintDialog = nullptr;
   TPopupMenu* PopupMenu1 = nullptr;
   TMenuItem* Cut1 = nullptr;
   TMenuItem* Copy1 = nullptr;

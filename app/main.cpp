@@ -32,6 +32,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "quillet: the window backend \"%s\" cannot show this program\n", backend.c_str());
       return 1;
     }
+    win::InstallBackend(win::CreateBackend(backend));
     InitApplication();
     Application->Initialize();
     RegisterEditorClasses();

@@ -59,8 +59,10 @@ Backend& WindowManager::GetBackend() {
 }
 
 void WindowManager::SetBackend(std::unique_ptr<Backend> backend) {
-  // Every window belongs to the screen it was made on.
-  for (HWND h : std::vector<HWND>(FTopLevels)) DestroyWindow(h);
+  // Every window belongs to the screen it was made on. Without a screen yet, the only windows
+  // are the one whose first use of the backend is choosing it now: it belongs to the new one.
+  if (FBackend)
+    for (HWND h : std::vector<HWND>(FTopLevels)) DestroyWindow(h);
   if (FBackend) FBackend->Attach(nullptr);
   FBackend = std::move(backend);
   rawInput.clear();
