@@ -199,6 +199,22 @@ void TCustomForm::SetIconHandle(HICON Value) {
   if (old) DestroyIcon(old);
 }
 
+void TCustomForm::SetClientSize(int AWidth, int AHeight) {
+  if (ComponentState().Contains(csLoading)) {
+    FLoadedClientSize = true;
+    FClientSizeAsked = win::SIZE{AWidth, AHeight};
+  }
+  TWinControl::SetClientSize(AWidth, AHeight);
+}
+
+void TCustomForm::Loaded() {
+  TWinControl::Loaded();
+  if (FLoadedClientSize) {
+    FLoadedClientSize = false;
+    TWinControl::SetClientSize(FClientSizeAsked.cx, FClientSizeAsked.cy);
+  }
+}
+
 void TCustomForm::SetMenuComponent(TMainMenu* Menu, TComponent* Component) {
   if (FMenuComponent) RemoveFreeNotification(FMenuComponent);
   FMenu = Menu;

@@ -105,6 +105,8 @@ class TCustomForm : public TWinControl {
   bool Showing() const override;
   win::POINT ClientOrigin() const override;
   win::RECT ClientRect() const override;
+  void SetClientSize(int AWidth, int AHeight) override;
+  void Loaded() override;
 
   // --- Events ---
   TNotifyEvent OnCreate;
@@ -163,6 +165,10 @@ class TCustomForm : public TWinControl {
   bool FModal = false;
   bool FShowAfterCreate = false;
   bool FPlaced = false;
+  // The client size a description asked for: set again once the whole description is read,
+  // when the menu bar (a reference resolved last) has taken its room.
+  bool FLoadedClientSize = false;
+  win::SIZE FClientSizeAsked;
   std::unique_ptr<TControlCanvas> FCanvas;
 };
 

@@ -5,6 +5,7 @@
 #include "platform/base/Colors.h"
 #include "platform/controls/Dialogs.h"
 #include "platform/framework/FormReader.h"
+#include "platform/framework/Menus.h"
 #include "platform/graphics/Text.h"
 
 using namespace win;
@@ -660,6 +661,10 @@ void TCustomListControl::WndProc(TMessage& Message) {
 
 TComboBox::TComboBox(TComponent* AOwner) : TCustomListControl(AOwner) { SetBounds(0, 0, 145, 21); }
 
+// The edit field gets its procedure back while the hook still exists: the window may outlive
+// this object by a moment (the base destroys it), and must see its last messages.
+TComboBox::~TComboBox() { UnhookEditField(); }
+
 TCustomListControl::TListMessages TComboBox::ListMessages() const {
   return {CB_ADDSTRING, CB_INSERTSTRING, CB_DELETESTRING, CB_RESETCONTENT, CB_GETCURSEL,
           CB_SETCURSEL, CB_SETITEMHEIGHT};
@@ -687,6 +692,68 @@ void TComboBox::CreateParams(TCreateParams& Params) {
 void TComboBox::CreateHandle() {
   TCustomListControl::CreateHandle();
   if (FMaxLength) SendMessageW(Handle(), CB_LIMITTEXT, WPARAM(FMaxLength), 0);
+  HookEditField();
+}
+
+void TComboBox::DestroyWnd() {
+  UnhookEditField();
+  TCustomListControl::DestroyWnd();
+}
+
+void TComboBox::HookEditField() {
+  UnhookEditField();
+  HWND edit = GetWindow(Handle(), GW_CHILD);
+  while (edit && !SameTextAscii(GetClassName(edit), WC_EDIT)) edit = GetWindow(edit, GW_HWNDNEXT);
+  if (!edit) return;
+  const WNDPROC proc = reinterpret_cast<WNDPROC>(GetWindowLongPtrW(edit, GWLP_WNDPROC));
+  FEditProc = std::make_unique<ScopedWndProc>([this, proc](HWND h, UINT m, WPARAM w, LPARAM l) {
+    return EditFieldMessage(proc, h, m, w, l);
+  });
+  FEditField = edit;
+  FEditFieldProc = proc;
+  SetWindowLongPtrW(edit, GWLP_WNDPROC, LONG_PTR(FEditProc->Get()));
+}
+
+void TComboBox::UnhookEditField() {
+  if (FEditProc && IsWindow(FEditField) &&
+      reinterpret_cast<WNDPROC>(GetWindowLongPtrW(FEditField, GWLP_WNDPROC)) == FEditProc->Get())
+    SetWindowLongPtrW(FEditField, GWLP_WNDPROC, LONG_PTR(FEditFieldProc));
+  FEditProc.reset();
+  FEditField = nullptr;
+  FEditFieldProc = nullptr;
+}
+
+LRESULT TComboBox::EditFieldMessage(WNDPROC Proc, HWND Hwnd, UINT Msg, WPARAM WParam, LPARAM LParam) {
+  TMessage message{Msg, WParam, LParam, 0};
+  try {
+    switch (Msg) {
+      case WM_SETFOCUS: {
+        const LRESULT result = CallWindowProcW(Proc, Hwnd, Msg, WParam, LParam);
+        if (TCustomForm* form = GetParentForm()) form->SetFocusedControl(this);
+        return result;
+      }
+      case WM_KEYDOWN:
+      case WM_SYSKEYDOWN:
+        if (MenuKeyDown(this, message) || DoKeyDown(message)) return 0;
+        break;
+      case WM_CHAR:
+      case WM_SYSCHAR:
+        if (DoKeyPress(message)) return 0;
+        break;
+      case WM_KEYUP:
+      case WM_SYSKEYUP:
+        if (DoKeyUp(message)) return 0;
+        break;
+      default:
+        break;
+    }
+  } catch (...) {
+    // Nothing escapes into the window system: the handler ends and the program goes on.
+    if (Application) Application->HandleException(this);
+    return 0;
+  }
+  // A handler may have changed the key (OnKeyPress replacing the character).
+  return CallWindowProcW(Proc, Hwnd, Msg, message.WParam, message.LParam);
 }
 
 bool TComboBox::DroppedDown() const {

@@ -274,6 +274,7 @@ class TCustomListControl : public TWinControl {
 class TComboBox : public TCustomListControl {
  public:
   explicit TComboBox(TComponent* AOwner);
+  ~TComboBox() override;
   String ClassName() const override { return u"TComboBox"; }
   TComboBoxStyle Style() const { return FStyle; }
   // Any style can be set at run time: the window is made again with the items, the selected
@@ -295,12 +296,23 @@ class TComboBox : public TCustomListControl {
  protected:
   void CreateParams(TCreateParams& Params) override;
   void CreateHandle() override;
+  void DestroyWnd() override;
   void WndProc(TMessage& Message) override;
   TListMessages ListMessages() const override;
   bool OwnerDrawn() const override { return FStyle == csOwnerDrawFixed || FStyle == csOwnerDrawVariable; }
   bool VariableHeight() const override { return FStyle == csOwnerDrawVariable; }
 
  private:
+  // The edit field of an editable box is a window of its own: its focus and keys are taken to
+  // be the box's (OnEnter, OnExit, OnKeyDown, OnKeyPress, OnKeyUp, menu shortcuts).
+  void HookEditField();
+  void UnhookEditField();
+  win::LRESULT EditFieldMessage(win::WNDPROC Proc, win::HWND Hwnd, win::UINT Msg, win::WPARAM WParam,
+                                win::LPARAM LParam);
+  win::HWND FEditField = nullptr;
+  win::WNDPROC FEditFieldProc = nullptr;
+  std::unique_ptr<win::ScopedWndProc> FEditProc;
+
   TComboBoxStyle FStyle = csDropDown;
   int FDropDownCount = 8;
   int FMaxLength = 0;

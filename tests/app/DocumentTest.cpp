@@ -131,7 +131,9 @@ TEST_F(DocumentTest, NoToOverwriteStopsWhatAsked) {
     EXPECT_TRUE(Edit()->Modified()) << c.what;
     EXPECT_EQ(MainForm->FileName(), u"Untitled") << c.what;
     EXPECT_EQ(ReadFile(existing), "{\\rtf1 kept}") << c.what;
-    if (std::string(c.what) == "close") EXPECT_FALSE(closed);
+    if (std::string(c.what) == "close") {
+      EXPECT_FALSE(closed);
+    }
   }
   EXPECT_EQ(fileDialogTitles.size(), 3u) << "the Open dialog never came";
 }

@@ -9,27 +9,45 @@ using namespace win;
 
 class FindReplaceTest : public MainWindowTest {
  protected:
+  // The dialog's controls as a person finds them: by their texts, an edit box right after its
+  // label.
+  HWND Child(HWND dialog, StringView text) {
+    for (HWND h = GetWindow(dialog, GW_CHILD); h; h = GetWindow(h, GW_HWNDNEXT))
+      if (GetWindowText(h) == text) return h;
+    return nullptr;
+  }
+  HWND EditAfter(HWND dialog, StringView label) {
+    const HWND l = Child(dialog, label);
+    return l ? GetWindow(l, GW_HWNDNEXT) : nullptr;
+  }
   // Opens a dialog with its button, types the texts and sets the boxes as given.
   HWND OpenDialog(TToolButton* button, StringView find, StringView replace = {},
                   bool wholeWord = false, bool matchCase = false) {
     Click(button);
     const HWND dialog = GetActiveWindow();
     EXPECT_EQ(GetClassName(dialog), u"#32770");
-    SetText(dialog, kFindWhatId, find);
-    if (GetDlgItem(dialog, kReplaceWithId)) SetText(dialog, kReplaceWithId, replace);
-    SetCheck(dialog, kWholeWordId, wholeWord);
-    SetCheck(dialog, kMatchCaseId, matchCase);
+    SetText(EditAfter(dialog, u"Fi&nd what:"), find);
+    if (HWND edit = EditAfter(dialog, u"Re&place with:")) SetText(edit, replace);
+    SetCheck(Child(dialog, u"Match &whole word only"), wholeWord);
+    SetCheck(Child(dialog, u"Match &case"), matchCase);
     return dialog;
   }
-  void SetText(HWND dialog, int id, StringView text) {
-    backend->Click(WindowCenter(GetDlgItem(dialog, id)));
+  void SetText(HWND edit, StringView text) {
+    ASSERT_NE(edit, nullptr);
+    backend->Click(WindowCenter(edit));
     Pump();
-    SendMessageW(GetDlgItem(dialog, id), EM_SETSEL, 0, -1);
-    Type(text.empty() ? StringView(u"\b") : text);
+    SendMessageW(edit, EM_SETSEL, 0, -1);
+    if (text.empty()) {
+      backend->Key(VK_DELETE);
+      Pump();
+    } else {
+      Type(text);
+    }
   }
-  void SetCheck(HWND dialog, int id, bool on) {
-    if ((IsDlgButtonChecked(dialog, id) == BST_CHECKED) != on) {
-      backend->Click(WindowCenter(GetDlgItem(dialog, id)));
+  void SetCheck(HWND box, bool on) {
+    ASSERT_NE(box, nullptr);
+    if ((SendMessageW(box, BM_GETCHECK, 0, 0) == BST_CHECKED) != on) {
+      backend->Click(WindowCenter(box));
       Pump();
     }
   }
@@ -44,7 +62,7 @@ class FindReplaceTest : public MainWindowTest {
 TEST_F(FindReplaceTest, FindNextWalksFromTheTopAndNeverWraps) {
   Type(u"cat Cat CAT");  // the caret ends at the end, nothing selected
   const HWND dialog = OpenDialog(MainForm->FindButton, u"cat");
-  EXPECT_FALSE(IsWindowVisible(GetDlgItem(dialog, kUpId)));  // no direction choice
+  EXPECT_EQ(Child(dialog, u"&Up"), nullptr);  // no direction choice
   Press(dialog, u"&Find Next");
   EXPECT_EQ(Selection(), std::make_pair(0, 3));
   Press(dialog, u"&Find Next");
@@ -98,8 +116,8 @@ TEST_F(FindReplaceTest, ReplaceAndReplaceAll) {
   // Replace takes the match after the selection; the new text is selected.
   Edit()->SetText(u"x1 x2 x3");
   Select(3, 2);
-  SetText(dialog, kFindWhatId, u"x");
-  SetText(dialog, kReplaceWithId, u"y");
+  SetText(EditAfter(dialog, u"Fi&nd what:"), u"x");
+  SetText(EditAfter(dialog, u"Re&place with:"), u"y");
   Press(dialog, u"&Replace");
   EXPECT_EQ(Edit()->Text(), u"x1 x2 y3");
   EXPECT_EQ(Selection(), std::make_pair(6, 1));
@@ -108,7 +126,7 @@ TEST_F(FindReplaceTest, ReplaceAndReplaceAll) {
   // An empty replacement removes every match, also those before the selection.
   Edit()->SetText(u"x1 x2 x3");
   Select(3, 2);
-  SetText(dialog, kReplaceWithId, u"");
+  SetText(EditAfter(dialog, u"Re&place with:"), u"");
   AnswerBox(u"OK");
   Press(dialog, u"Replace &All");
   EXPECT_EQ(boxes.back().Text, u"3 replacements made.");

@@ -78,15 +78,15 @@ class MainWindowTest : public fwtest::FrameworkTest {
   win::POINT CenterOf(TControl* control) {
     return control->ClientToScreen(win::POINT{control->Width() / 2, control->Height() / 2});
   }
-  void Click(TControl* control) {
-    backend->Click(CenterOf(control));
+  // A click after a person's pause, so that two clicks on one place are not a double click.
+  void ClickAt(win::POINT p) {
+    backend->VClock().Advance(1000);
+    backend->Click(p);
     Pump();
   }
+  void Click(TControl* control) { ClickAt(CenterOf(control)); }
   // A click into the editor's text at a client point.
-  void ClickText(int x, int y) {
-    backend->Click(MainForm->EditWin->ClientToScreen(win::POINT{x, y}));
-    Pump();
-  }
+  void ClickText(int x, int y) { ClickAt(MainForm->EditWin->ClientToScreen(win::POINT{x, y})); }
   void Select(int start, int length) {
     MainForm->EditWin->SetSelStart(start);
     MainForm->EditWin->SetSelLength(length);

@@ -14,7 +14,8 @@ TEST_F(StartupTest, FirstStartWithoutSettings) {
   TMainForm* form = MainForm;
   EXPECT_EQ(form->Left(), 427);
   EXPECT_EQ(form->Top(), 159);
-  EXPECT_EQ(form->ClientWidth(), 759);
+  // 759 wide unless the minimum outer width (775) with this platform's frame asks for more.
+  EXPECT_EQ(form->ClientWidth(), std::max(759, 775 - (form->Width() - form->ClientWidth())));
   EXPECT_EQ(form->ClientHeight(), 523);
   EXPECT_EQ(form->Caption(), u"Quillet : [Untitled]");
   EXPECT_EQ(backend->Title(form->Handle()), u"Quillet : [Untitled]");
