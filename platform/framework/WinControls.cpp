@@ -722,7 +722,9 @@ void TWinControl::UpdateBoundsFromWindow() {
 }
 
 void TWinControl::BoundsChanged(bool Moved, bool Sized) {
-  if (Sized && !FHandle) AlignAndResize(false);
+  // The children take their places before anyone hears of the new size (OnResize), so that a
+  // handler sees the layout the size gives.
+  if (Sized) AlignAndResize(false);
   TControl::BoundsChanged(Moved, Sized);
 }
 

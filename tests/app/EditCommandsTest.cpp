@@ -55,14 +55,14 @@ TEST_F(EditCommandsTest, ClipboardAndUndoThroughTheMenus) {
   Type(u"cut this");
   Select(0, 4);
   MainForm->CutMenuItem->Click();
-  EXPECT_EQ(MainForm->EditWin->Text(), u" this");
+  EXPECT_EQ(MainForm->EditWin->Text(), u"this");
   EXPECT_EQ(Clipboard().AsText(), u"cut ");
-  Select(5, 0);
+  Select(4, 0);
   MainForm->PasteMenuItem->Click();
-  EXPECT_EQ(MainForm->EditWin->Text(), u" thiscut ");
+  EXPECT_EQ(MainForm->EditWin->Text(), u"thiscut ");
   MainForm->UndoMenuItem->Click();
-  EXPECT_EQ(MainForm->EditWin->Text(), u" this");
-  Select(1, 4);
+  EXPECT_EQ(MainForm->EditWin->Text(), u"this");
+  Select(0, 4);
   Chord({VK_CONTROL}, 'C');
   EXPECT_EQ(Clipboard().AsText(), u"this");
   EXPECT_TRUE(MainForm->EditWin->Focused());
@@ -91,8 +91,8 @@ TEST_F(EditCommandsTest, ChangeCaseFromTheToolbar) {
 
   // Confirmed without a style: the message, and the text untouched.
   ChangeCaseDlg->RadioGroup->SetItemIndex(-1);
-  AnswerBox(u"OK");
   backend->Script([&] { ClickChildByText(*backend, ChangeCaseDlg->Handle(), u"&OK"); });
+  AnswerBox(u"OK");
   Click(MainForm->CaseChangeButton);
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].Caption, u"Quillet");

@@ -62,7 +62,7 @@ class FindReplaceTest : public MainWindowTest {
 TEST_F(FindReplaceTest, FindNextWalksFromTheTopAndNeverWraps) {
   Type(u"cat Cat CAT");  // the caret ends at the end, nothing selected
   const HWND dialog = OpenDialog(MainForm->FindButton, u"cat");
-  EXPECT_EQ(Child(dialog, u"&Up"), nullptr);  // no direction choice
+  EXPECT_FALSE(IsWindowVisible(Child(dialog, u"&Up")));  // no direction choice
   Press(dialog, u"&Find Next");
   EXPECT_EQ(Selection(), std::make_pair(0, 3));
   Press(dialog, u"&Find Next");

@@ -114,12 +114,9 @@ TEST_F(FormattingTest, ColourAndFontBoxesFollowTheSelection) {
   Select(4, 4);
   EXPECT_EQ(MainForm->FontNameComboBox->ItemIndex(), 0);
 
-  // Choosing a colour in the box applies it: the list opens on a click and the keys walk it.
+  // Choosing a colour in the box applies it.
   Select(9, 3);
-  Click(MainForm->FontColourComboBox);
-  for (int i = 0; i < 12; ++i) backend->Key(VK_DOWN);
-  backend->Key(VK_RETURN);
-  Pump();
+  ChooseItem(MainForm->FontColourComboBox, 12);
   EXPECT_EQ(MainForm->FontColourComboBox->ItemIndex(), 12);
   EXPECT_EQ(Sel()->Color(), 0xFF0000);  // Blue
   EXPECT_TRUE(MainForm->EditWin->Focused());

@@ -28,6 +28,8 @@ class MainWindowTest : public fwtest::FrameworkTest {
  protected:
   void SetUp() override {
     FrameworkTest::SetUp();
+    MainForm = nullptr;  // the last test's application freed them
+    ChangeCaseDlg = nullptr;
     backend->SetScreenSize({1366, 900});
     settingsFile = SettingsFileName(Application->ExeName());
     std::filesystem::remove_all(StringToUtf8(settingsFile));
@@ -52,15 +54,20 @@ class MainWindowTest : public fwtest::FrameworkTest {
     Pump();
   }
   // Ends the program as closing its window does: the close is asked, and when it is allowed the
-  // main window is freed (writing the settings file).
+  // program's forms are freed (the main window writing the settings file).
   bool CloseProgram() {
     PostMessageW(MainForm->Handle(), win::WM_CLOSE, 0, 0);
     Pump();
     if (MainForm && MainForm->Visible()) return false;
-    Application->ProcessMessages();
-    if (MainForm) MainForm->Free();
-    MainForm = nullptr;
+    EndProgram();
     return true;
+  }
+  void EndProgram() {
+    Pump();
+    if (MainForm) MainForm->Free();
+    if (ChangeCaseDlg) ChangeCaseDlg->Free();
+    MainForm = nullptr;
+    ChangeCaseDlg = nullptr;
   }
 
   void Pump() { Application->ProcessMessages(); }
@@ -85,6 +92,22 @@ class MainWindowTest : public fwtest::FrameworkTest {
     Pump();
   }
   void Click(TControl* control) { ClickAt(CenterOf(control)); }
+  // Opens a combo box's list with a click and clicks its item Index.
+  void ChooseItem(TComboBox* box, int Index) {
+    Click(box);
+    win::HWND list = nullptr;
+    win::EnumWindows([&](win::HWND h, win::LPARAM) {
+      if (win::GetClassName(h) == u"ComboLBox" && win::IsWindowVisible(h)) list = h;
+      return list ? FALSE : TRUE;
+    }, 0);
+    ASSERT_NE(list, nullptr) << "the list did not open";
+    win::SendMessageW(list, win::LB_SETTOPINDEX, win::WPARAM(Index), 0);
+    win::RECT item;
+    win::SendMessageW(list, win::LB_GETITEMRECT, win::WPARAM(Index), win::LPARAM(&item));
+    win::POINT p{(item.left + item.right) / 2, (item.top + item.bottom) / 2};
+    win::ClientToScreen(list, &p);
+    ClickAt(p);
+  }
   // A click into the editor's text at a client point.
   void ClickText(int x, int y) { ClickAt(MainForm->EditWin->ClientToScreen(win::POINT{x, y})); }
   void Select(int start, int length) {

@@ -51,8 +51,7 @@ TEST_F(SettingsTest, BoundsAreAppliedOnlyWhenWholeAndOnTheScreen) {
     const RECT expected = c.expected == RECT{} ? designed : c.expected;
     EXPECT_EQ(MainForm->BoundsRect(), expected) << c.text;
     EXPECT_EQ(MainForm->WindowState(), wsNormal);
-    MainForm->Free();
-    MainForm = nullptr;
+    EndProgram();
   }
 }
 

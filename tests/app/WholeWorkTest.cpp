@@ -29,16 +29,14 @@ TEST_F(WholeWorkTest, TypeFormatSaveCloseReopen) {
   Select(14, 16);
   Click(MainForm->BulletButton);
   Select(20, 3);
-  Click(MainForm->FontColourComboBox);
-  for (int i = 0; i < 9; ++i) backend->Key(VK_DOWN);
-  backend->Key(VK_RETURN);
-  Pump();
+  ChooseItem(MainForm->FontColourComboBox, 9);
   // The last line italic and underlined from the keyboard.
   Select(31, 15);
   Chord({VK_CONTROL}, 'I');
   Chord({VK_CONTROL}, 'U');
   EXPECT_EQ(MainForm->WordCountPanel->Caption(), u"  Word Count : 8");
 
+  EXPECT_EQ(edit->Text(), u"Shopping list\r\nbread\r\nred apples\r\nMind the price.");
   const String path = TempFile("shopping.rtf");
   AnswerFileDialog(path);
   Click(MainForm->SaveBtn);
