@@ -149,4 +149,22 @@ TEST_F(FormattingTest, BulletButtonFlipsOnEachClick) {
   EXPECT_EQ(MainForm->EditWin->Paragraph()->Numbering(), nsNone);
 }
 
+// The boxes are never read at an index they do not have: none chosen, or a font list that is
+// empty.
+TEST_F(FormattingTest, BoxesWithoutAChoiceAreLeftAlone) {
+  Type(u"text");
+  Select(0, 4);
+  MainForm->FontColourComboBox->SetItemIndex(-1);
+  MainForm->ColourComboChange(MainForm->FontColourComboBox);
+  MainForm->FontNameComboBox->SetItemIndex(-1);
+  MainForm->FontComboChange(MainForm->FontNameComboBox);
+  EXPECT_EQ(Sel()->Color(), clWindowText);
+  EXPECT_EQ(Sel()->Name(), u"MS Sans Serif");
+
+  MainForm->FontNameComboBox->Items()->Clear();
+  Type(u"more");  // every key's release refreshes the toolbar
+  EXPECT_EQ(MainForm->FontNameComboBox->ItemIndex(), -1);
+  EXPECT_TRUE(errors.empty());
+}
+
 }  // namespace
