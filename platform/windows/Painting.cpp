@@ -5,6 +5,7 @@
 
 #include "platform/graphics/DeviceContext.h"
 #include "platform/graphics/Drawing.h"
+#include "platform/graphics/Icons.h"
 #include "platform/graphics/Text.h"
 #include "platform/windows/Metrics.h"
 #include "platform/windows/NonClient.h"
@@ -309,6 +310,14 @@ void PaintFrameInto(HDC dc, Window& w) {
   }
   if (!IsRectEmpty(&g.caption)) {
     Fill(dc, g.caption, w.ncActive ? COLOR_ACTIVECAPTION : COLOR_INACTIVECAPTION);
+    // The window's small icon in the system-menu box (the class's when it has none).
+    HICON icon = w.iconSmall ? w.iconSmall : w.iconBig;
+    if (!icon && w.cls) icon = w.cls->iconSmall ? w.cls->iconSmall : w.cls->icon;
+    if (icon && !IsRectEmpty(&g.sysMenu)) {
+      const int size = std::min({16, g.sysMenu.Width(), g.sysMenu.Height()});
+      DrawIconEx(dc, g.sysMenu.left + (g.sysMenu.Width() - size) / 2,
+                 g.sysMenu.top + (g.sysMenu.Height() - size) / 2, icon, size, size, 0, nullptr, DI_NORMAL);
+    }
     PaintCaptionText(dc, w, g);
     PaintButton(dc, g.closeButton, HTCLOSE);
     PaintButton(dc, g.maxButton, HTMAXBUTTON);
