@@ -277,9 +277,15 @@ void TCanvas::BrushChanged() { FState.Exclude(csBrushValid); }
 void TCanvas::PenChanged() { FState.Exclude(csPenValid); }
 
 HDC TCanvas::Handle() {
+  // The DC comes with the canvas's font, brush and pen selected, so that the platform's own
+  // calls made on it (DrawTextW, DrawEdge) draw with them, as the canvas's calls do.
+  RequiredState({csHandleValid, csFontValid, csBrushValid, csPenValid});
+  return FHandle;
+}
+
+void TCanvas::HandleNeeded() {
   if (!FHandle) CreateHandle();
   if (!FHandle) throw EInvalidOperation(u"Canvas does not allow drawing");
-  return FHandle;
 }
 
 void TCanvas::SetHandle(HDC Value) {
@@ -301,7 +307,7 @@ void TCanvas::DeselectHandles() {
 void TCanvas::Refresh() { DeselectHandles(); }
 
 void TCanvas::RequiredState(TCanvasState ReqState) {
-  Handle();
+  HandleNeeded();
   if (ReqState.Contains(csFontValid) && !FState.Contains(csFontValid)) {
     HGDIOBJ old = SelectObject(FHandle, FFont->Handle());
     if (!FOldFont) FOldFont = old;

@@ -188,7 +188,8 @@ class TCanvas : public TPersistent {
   String ClassName() const override { return u"TCanvas"; }
 
   // The DC, made on demand by CreateHandle for canvases that own one (a control's or a
-  // bitmap's); EInvalidOperation ("Canvas does not allow drawing") when there is none.
+  // bitmap's), with the font, brush and pen selected; EInvalidOperation ("Canvas does not allow
+  // drawing") when there is none.
   win::HDC Handle();
   // Binds the canvas to a DC (or lets go with nullptr); the previous DC gets its own objects
   // back first.
@@ -261,6 +262,7 @@ class TCanvas : public TPersistent {
   virtual void CreateHandle() {}
   // Makes sure the DC exists and the given objects are selected into it.
   void RequiredState(TCanvasState ReqState);
+  void HandleNeeded();
   void DeselectHandles();
   virtual void Changing();
   virtual void Changed();
