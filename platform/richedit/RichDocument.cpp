@@ -902,10 +902,11 @@ int TRichDocument::FindText(StringView text, int start, int end, uint32_t option
   if (!matchCase)
     for (char16_t& c : pattern) c = FoldCase(c);
   // The range is searched in windows that overlap by one character less than the pattern, so a
-  // search never copies the whole document.
+  // search never copies the whole document. The first windows are small and each is larger than
+  // the one before: a match close to the start (the next of many, in a Replace All) costs little.
   constexpr int kWindow = 1 << 16;
-  for (int pos = start; pos + m <= end;) {
-    const int length = std::min(end - pos, kWindow + m - 1);
+  for (int pos = start, size = 256; pos + m <= end; size = std::min(size * 4, kWindow)) {
+    const int length = std::min(end - pos, size + m - 1);
     String window = GetTextRange(pos, length);
     if (!matchCase)
       for (char16_t& c : window) c = FoldCase(c);
