@@ -136,6 +136,26 @@ TRichLayout::TChange TRichLayout::DocumentEdited(const TEditInfo& info) {
     change.Top = FTops[size_t(first)];
     change.OldBottom = FTops[std::min(FLaid, size_t(first + oldSpan))];
   }
+  if (delta == 0 && oldSpan == 1 && newSpan == 1 && size_t(first) < FLaid) {
+    // An edit inside one laid-out paragraph (typing, one replacement of many): it is laid out
+    // again in place, and when it keeps its height and its lines the sums move only by its
+    // words, so the edit costs the paragraph and not the document.
+    TParaBox& box = FParas[size_t(first)];
+    const int oldHeight = box.Height;
+    const size_t oldLines = box.Lines.size();
+    const int oldWords = box.Words;
+    FOldLines = box.Lines;
+    LayOut(size_t(first));
+    if (box.Height == oldHeight && box.Lines.size() == oldLines) {
+      FWords += box.Words - oldWords;
+    } else {
+      FSumsValid = false;
+      RebuildSums();
+    }
+    change.NewBottom = FTops[size_t(first + 1)];
+    NarrowToChangedLines(change, info, first);
+    return change;
+  }
   for (int p = first; p < first + oldSpan; ++p)
     if (size_t(p) >= FLaid) FUnlaidHeight -= FParas[size_t(p)].Height;
   const size_t laidRemoved = size_t(std::clamp(int(FLaid) - first, 0, oldSpan));
