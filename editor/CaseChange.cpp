@@ -58,6 +58,7 @@ void ReplaceSelectionCharacters(TRichEdit* Edit, StringView NewText) {
 
   TDetachedEvent detached(Edit->OnSelectionChange);
   TEditorUpdate update(Edit);
+  TCoalescedEdits coalesced(Edit);
   for (const TReplaceRun& run : SameFormatRuns(doc, start, count, NewText)) {
     doc.SetSelection(run.Start, run.Length);
     doc.ReplaceSelection(NewText.substr(size_t(run.Start - start), size_t(run.Length)), false);

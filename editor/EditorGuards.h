@@ -2,6 +2,8 @@
 // Scope guards for the editor's temporary states, so that an error in the middle cannot leave
 // the editor frozen (repainting suspended) or deaf (a handler detached).
 
+#include <climits>
+#include <functional>
 #include <utility>
 
 #include "platform/framework/RichEdit.h"
@@ -31,4 +33,24 @@ class TEditorUpdate {
 
  private:
   TRichEdit* FEdit;
+};
+
+// Tells the editor's view of a run of document edits made through the document itself once, as
+// one edit spanning them all: many small edits (a Replace All, a Change Case) then cost one
+// layout of what they touched instead of one per edit. The view hears of it when the guard ends,
+// also after an error. Meant inside a TEditorUpdate, which holds the notifications back.
+class TCoalescedEdits {
+ public:
+  explicit TCoalescedEdits(TRichEdit* Edit);
+  ~TCoalescedEdits();
+  TCoalescedEdits(const TCoalescedEdits&) = delete;
+  TCoalescedEdits& operator=(const TCoalescedEdits&) = delete;
+
+ private:
+  TRichDocument& FDocument;
+  std::function<void(const TEditInfo&)> FViewEdit;
+  int FStartLength;
+  int FFirst = INT_MAX;  // the first position an edit touched
+  int FTail = INT_MAX;   // the characters at the end that no edit touched
+  bool FFormatOnly = true;
 };

@@ -51,6 +51,7 @@ int ReplaceAll(TRichEdit* Edit, StringView FindText, StringView ReplaceText, TSe
   int lastMatch = -1;
   {
     TEditorUpdate update(Edit);
+    TCoalescedEdits coalesced(Edit);
     // No match starts before Clean: it is where a search from the beginning stopped last, less
     // what the replacement there can have changed (a match ending just before it may now be
     // followed by other characters). A search that would start at the beginning starts there

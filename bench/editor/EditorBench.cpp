@@ -16,9 +16,9 @@ namespace {
 
 using namespace win;
 
-// Prose as RTF: paragraphs of 40 to 160 words, some bold or italic, every 15th word "cat", until
-// about `bytes` bytes. Answers the number of "cat"s.
-size_t WriteProseRtf(const std::string& path, size_t bytes) {
+// Prose as RTF: paragraphs of 40 to 160 words, some bold or italic, until about `bytes` bytes;
+// every 15th word is "cat" until there are `cats` of them.
+void WriteProseRtf(const std::string& path, size_t bytes, size_t cats) {
   static const char* const kWords[] = {"the", "morning", "light", "fell", "across", "quiet", "fields",
                                        "where", "farmers", "had", "worked", "for", "generations", "and",
                                        "their", "children", "still", "remembered", "old", "songs"};
@@ -28,12 +28,13 @@ size_t WriteProseRtf(const std::string& path, size_t bytes) {
     seed = seed * 1664525 + 1013904223;
     return (seed >> 8) % n;
   };
-  size_t cats = 0, word = 0;
-  while (rtf.size() < bytes) {
+  size_t made = 0, word = 0;
+  while (rtf.size() < bytes || made < cats) {
     const uint32_t words = 40 + next(121);
     for (uint32_t w = 0; w < words; ++w, ++word) {
-      const char* text = word % 15 == 14 ? "cat" : kWords[next(20)];
-      cats += word % 15 == 14;
+      const bool cat = word % 15 == 14 && made < cats;
+      const char* text = cat ? "cat" : kWords[next(20)];
+      made += cat;
       const uint32_t look = next(100);
       if (look < 4) rtf += std::string("{\\b ") + text + "}";
       else if (look < 6) rtf += std::string("{\\i\\f1 ") + text + "}";
@@ -43,7 +44,6 @@ size_t WriteProseRtf(const std::string& path, size_t bytes) {
   }
   rtf += "}";
   std::ofstream(path, std::ios::binary) << rtf;
-  return cats;
 }
 
 long ResidentKiB() {
@@ -64,7 +64,6 @@ struct Program {
     Application->Initialize();
     RegisterEditorClasses();
     Application->SetTitle(u"Quillet");
-    Application->CreateForm(ChangeCaseDlg);
     folder = std::filesystem::temp_directory_path() / "quillet-bench";
     std::filesystem::create_directories(folder);
   }
@@ -73,17 +72,18 @@ struct Program {
     InstallBackend(nullptr);
     std::filesystem::remove_all(folder);
   }
+  // The main window as the program makes it (the application's main form), shown and painted.
   TMainForm* Start() {
-    auto* form = NewComponent<TMainForm>(Application);
+    TMainForm* form = nullptr;
+    Application->CreateForm(form);
     form->Show();
     UpdateWindow(form->Handle());
     return form;
   }
-  // A document of about `bytes` bytes on disk; answers its path.
-  String Document(size_t bytes, size_t* cats = nullptr) {
+  // A document of about `bytes` bytes on disk with `cats` times "cat"; answers its path.
+  String Document(size_t bytes, size_t cats = 0) {
     const std::string path = (folder / ("prose-" + std::to_string(bytes) + ".rtf")).string();
-    const size_t n = WriteProseRtf(path, bytes);
-    if (cats) *cats = n;
+    WriteProseRtf(path, bytes, cats);
     return Utf8ToString(path);
   }
   void Pump() { Application->ProcessMessages(); }
@@ -145,6 +145,7 @@ BENCHMARK(BM_EditorKeystroke)->Unit(benchmark::kMillisecond);
 void BM_ChangeCase(benchmark::State& state) {
   Program program;
   TMainForm* form = program.Start();
+  Application->CreateForm(ChangeCaseDlg);
   form->OpenDocumentFile(program.Document(1'150'000));
   const int length = form->EditWin->Document().Length();
   for (auto _ : state) {
@@ -158,6 +159,8 @@ void BM_ChangeCase(benchmark::State& state) {
     state.ResumeTiming();
     form->ChangeCase1Click(nullptr);
     UpdateWindow(form->Handle());
+    if (ChangeCaseDlg->ModalResult() != mrOk || UpCaseAscii(form->EditWin->Document().CharAt(0)) != form->EditWin->Document().CharAt(0))
+      state.SkipWithError("the selection was not changed");
   }
   state.counters["selected_chars"] = length;
 }
@@ -165,8 +168,7 @@ BENCHMARK(BM_ChangeCase)->Unit(benchmark::kMillisecond);
 
 void BM_ReplaceAll(benchmark::State& state) {
   Program program;
-  size_t cats = 0;
-  const String path = program.Document(5'000'000, &cats);
+  const String path = program.Document(5'000'000, 50'000);
   TMainForm* form = program.Start();
   form->OpenDocumentFile(path);
   bool toDog = true;
@@ -182,7 +184,7 @@ void BM_ReplaceAll(benchmark::State& state) {
     UpdateWindow(form->Handle());
     toDog = !toDog;
   }
-  state.counters["matches"] = double(cats);
+  state.counters["document_chars"] = form->EditWin->Document().Length();
 }
 BENCHMARK(BM_ReplaceAll)->Unit(benchmark::kMillisecond);
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "editor/FindReplace.h"
+#include "editor/WordStatistics.h"
 #include "tests/editor/EditorTestSupport.h"
 
 namespace {
@@ -108,6 +109,23 @@ TEST_F(FindReplaceTest, ReplaceAllEqualsRepeatedReplace) {
     EXPECT_EQ(count, expected) << StringToUtf8(c.text);
     EXPECT_EQ(all->Text(), one->Text()) << StringToUtf8(c.text);
   }
+}
+
+// Replace All tells the view of all its edits at once; what the view shows afterwards (lines,
+// the live count) is what a view laying the document out afresh shows.
+TEST_F(FindReplaceTest, ReplaceAllLeavesTheViewInStep) {
+  String text;
+  for (int p = 0; p < 80; ++p) text += u"a cat sat on a mat beside a cat and a hat\r";
+  TRichEdit* edit = MakeEditor(text, 220);
+  const int linesBefore = edit->Lines()->Count();
+  EXPECT_EQ(ReplaceAll(edit, u"cat", u"tiger-striped animal", {}), 160);
+  TLiveWordCount live;
+  const int lines = edit->Lines()->Count();
+  const int words = live.Count(edit);
+  EXPECT_GT(lines, linesBefore);
+  edit->RecreateWnd();  // a new window lays the document out from scratch
+  EXPECT_EQ(edit->Lines()->Count(), lines);
+  EXPECT_EQ(live.Count(edit), words);
 }
 
 }  // namespace
