@@ -5,6 +5,7 @@
 #include "platform/base/Colors.h"
 #include "platform/controls/Controls.h"
 #include "platform/framework/FormReader.h"
+#include "platform/framework/StdCtrls.h"
 
 using namespace win;
 
@@ -931,9 +932,8 @@ void RegisterComCtrls() {
   static bool done = false;
   if (done) return;
   done = true;
-  RegisterFrameworkClasses();
-  RegisterEnum<TAlignment>({{u"taLeftJustify", taLeftJustify}, {u"taRightJustify", taRightJustify},
-                            {u"taCenter", taCenter}});
+  // Tool bars hold combo boxes and the like; TAlignment comes from there too.
+  RegisterStdControls();
   RegisterEnum<TStatusPanelStyle>({{u"psText", psText}, {u"psOwnerDraw", psOwnerDraw}});
   RegisterEnum<TStatusPanelBevel>({{u"pbNone", pbNone}, {u"pbLowered", pbLowered}, {u"pbRaised", pbRaised}});
   RegisterEnum<TToolButtonStyle>({{u"tbsButton", tbsButton}, {u"tbsCheck", tbsCheck},

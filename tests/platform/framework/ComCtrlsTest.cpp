@@ -5,6 +5,7 @@
 #include "platform/framework/ComCtrls.h"
 
 #include "FrameworkTestSupport.h"
+#include "platform/framework/Hints.h"
 #include "platform/framework/StdCtrls.h"
 #include "platform/graphics/ImageCodecs.h"
 
@@ -279,6 +280,68 @@ TEST_F(ComCtrlsTest, StatusPanelsReachThePlatformBarAndOwnerDrawnOnesTheirEvent)
   EXPECT_TRUE(SendMessageW(h, SB_ISSIMPLE, 0, 0));
   EXPECT_EQ(status->Align(), alBottom);
   EXPECT_EQ(status->Top() + status->Height(), f->ClientHeight());
+}
+
+}  // namespace
+}  // namespace fwtest
+
+namespace fwtest {
+namespace {
+
+TEST_F(ComCtrlsTest, ToolButtonsShowTheirHintsAfterThePause) {
+  TBarsForm* f = ReadBars();
+  TToolButton* add = Button(f, u"NewBtn");
+  TToolButton* bullet = Button(f, u"Bullet");
+  add->SetHint(u"New|Starts an empty document");
+  auto rest = [&](TControl* c, int x, int y, uint64_t ms) {
+    backend->MoveTo(c->ClientToScreen(POINT{x, y}));
+    Application->ProcessMessages();
+    backend->VClock().Advance(ms);
+    Application->ProcessMessages();
+  };
+  THintWindow* hint = ApplicationHintWindow();
+  ASSERT_NE(hint, nullptr);
+  rest(add, 10, 10, 400);
+  EXPECT_FALSE(hint->Active()) << "before the pause";
+  backend->VClock().Advance(150);
+  Application->ProcessMessages();
+  ASSERT_TRUE(hint->Active());
+  EXPECT_EQ(hint->Caption(), u"New") << "the short part";
+  RECT r;
+  GetWindowRect(hint->Handle(), &r);
+  const POINT cursor = add->ClientToScreen(POINT{10, 10});
+  EXPECT_EQ(r.left, cursor.x);
+  EXPECT_EQ(r.top, cursor.y + 20);
+
+  // Straight to the next button: its hint after the short pause.
+  rest(bullet, 10, 10, 60);
+  EXPECT_TRUE(hint->Active());
+  EXPECT_EQ(hint->Caption(), u"Bullets");
+  // Off the bar: gone.
+  rest(f, 300, 200, 150);
+  EXPECT_FALSE(hint->Active());
+  // A press hides it and it stays away while the mouse stays.
+  rest(add, 12, 12, 600);
+  ASSERT_TRUE(hint->Active());
+  backend->Press();
+  backend->Release();
+  Application->ProcessMessages();
+  EXPECT_FALSE(hint->Active());
+  rest(add, 13, 13, 1000);
+  EXPECT_FALSE(hint->Active());
+  // Without ShowHint, no hint.
+  bar->SetShowHint(false);
+  rest(bullet, 10, 10, 1000);
+  EXPECT_FALSE(hint->Active());
+  // A hint goes by itself after a while.
+  bar->SetShowHint(true);
+  rest(add, 10, 10, 600);
+  ASSERT_TRUE(hint->Active());
+  for (int i = 0; i < 30; ++i) {
+    backend->VClock().Advance(100);
+    Application->ProcessMessages();
+  }
+  EXPECT_FALSE(hint->Active());
 }
 
 }  // namespace
