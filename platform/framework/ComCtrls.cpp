@@ -682,9 +682,12 @@ void TToolBar::ControlInserted(TControl* Control) {
     FSortPending = true;
     return;
   }
-  // A control added later goes where its Left puts it among the others.
-  auto at = std::find_if(FEntries.begin(), FEntries.end(),
-                         [&](const Entry& e) { return e.control->Left() >= Control->Left(); });
+  // A control added later goes to the end of the row, unless its Left points inside the row:
+  // then before the first control at or right of that point.
+  auto at = FEntries.end();
+  if (Control->Left() > 0)
+    at = std::find_if(FEntries.begin(), FEntries.end(),
+                      [&](const Entry& e) { return e.control->Left() >= Control->Left(); });
   const int index = int(at - FEntries.begin());
   FEntries.insert(at, entry);
   if (HandleAllocated()) {

@@ -346,3 +346,36 @@ TEST_F(ComCtrlsTest, ToolButtonsShowTheirHintsAfterThePause) {
 
 }  // namespace
 }  // namespace fwtest
+
+namespace fwtest {
+namespace {
+
+TEST_F(ComCtrlsTest, ButtonsAddedOrFreedLaterTakeOrGiveBackTheirPlace) {
+  TBarsForm* f = ReadBars();
+  const LRESULT before = SendMessageW(bar->Handle(), TB_BUTTONCOUNT, 0, 0);
+  auto* last = NewComponent<TToolButton>(f);
+  last->SetParent(bar);
+  Application->ProcessMessages();
+  EXPECT_EQ(bar->Buttons(bar->ButtonCount() - 1), last) << "a new button goes to the end";
+  EXPECT_EQ(last->Left(), 148);
+  auto* placed = NewComponent<TToolButton>(f);
+  placed->SetLeft(30);
+  placed->SetParent(bar);
+  Application->ProcessMessages();
+  EXPECT_EQ(placed->Index(), 2) << "before the combo box, the first control right of 30";
+  EXPECT_EQ(placed->Left(), 34);
+  auto* sizes = dynamic_cast<TControl*>(f->FindComponent(u"Sizes"));
+  EXPECT_EQ(sizes->Left(), 63);
+  EXPECT_EQ(SendMessageW(bar->Handle(), TB_BUTTONCOUNT, 0, 0), before + 2);
+  placed->Free();
+  Application->ProcessMessages();
+  EXPECT_EQ(sizes->Left(), 34);
+  EXPECT_EQ(SendMessageW(bar->Handle(), TB_BUTTONCOUNT, 0, 0), before + 1);
+  // A hidden control gives its room to the next one.
+  sizes->SetVisible(false);
+  Application->ProcessMessages();
+  EXPECT_EQ(Button(f, u"Gap2")->Left(), 34);
+}
+
+}  // namespace
+}  // namespace fwtest
