@@ -157,7 +157,6 @@ void TControl::DefaultHandler(TMessage&) {}
 
 void TControl::WndProc(TMessage& Message) {
   if (Message.Msg >= WM_MOUSEFIRST && Message.Msg <= WM_MOUSELAST) {
-    HintMouseMessage(this, Message);
     HandleMouse(Message);
   } else if (Message.Msg >= CM_BASE && Message.Msg < CN_BASE) {
     HandleControlMessage(Message);

@@ -578,9 +578,6 @@ using TPopupMenuShow = void (*)(TPopupMenu* Menu, TControl* Control, win::POINT 
 void SetPopupMenuShow(TPopupMenuShow Show);
 TPopupMenuShow PopupMenuShow();
 
-// Every mouse message a control gets, for the hint of the control under the mouse (Hints.h).
-void HintMouseMessage(TControl* Control, const TMessage& Message);
-
 // The shift state of a mouse message's key flags, or of the keyboard now.
 TShiftState KeysToShiftState(win::WPARAM Keys);
 TShiftState KeyboardStateToShiftState();
