@@ -72,8 +72,27 @@ void TCustomForm::BeforeDestruction() {
   TWinControl::BeforeDestruction();
 }
 
-void TCustomForm::DoCreate() { Fire(OnCreate, this); }
-void TCustomForm::DoDestroy() { Fire(OnDestroy, this); }
+// An error in OnCreate or OnDestroy is shown like any other handler's: the form is still made
+// (or still freed), and nothing escapes into the code that creates or frees it, which may be a
+// destructor (the application freeing its forms at the end of the run).
+void TCustomForm::DoCreate() {
+  try {
+    Fire(OnCreate, this);
+  } catch (...) {
+    if (!Application) throw;
+    Application->HandleException(this);
+  }
+}
+
+void TCustomForm::DoDestroy() {
+  try {
+    // Raised while destroying by its nature (the application marks its forms destroying
+    // before it frees them), so not through Fire.
+    if (OnDestroy) OnDestroy(this);
+  } catch (...) {
+    if (Application) Application->HandleException(this);
+  }
+}
 void TCustomForm::DoShow() { Fire(OnShow, this); }
 void TCustomForm::DoHide() { Fire(OnHide, this); }
 void TCustomForm::DoClose(TCloseAction& Action) { Fire(OnClose, this, Action); }
@@ -327,7 +346,8 @@ void TCustomForm::Close() {
   DoClose(action);
   if (action == caNone) return;
   if (mainForm) {
-    Hide();
+    // The main form stays on screen until the program frees it after the loop, as the
+    // program's last moments (an error box from OnDestroy, a closing animation) expect.
     Application->Terminate();
     return;
   }
@@ -696,8 +716,8 @@ void TApplication::ShowException(const std::exception& E) {
 }
 
 void TApplication::Terminate() {
-  if (FTerminated) return;
-  FTerminated = true;
+  // Terminated becomes true when the loop takes the quit message, so none is left behind for
+  // the modal loops of the program's last moments (an error box while the forms are freed).
   PostQuitMessage(0);
 }
 
@@ -749,7 +769,13 @@ void TApplication::HandleMessage() {
 }
 
 void TApplication::Run() {
-  if (FMainForm) FMainForm->Show();
+  if (FMainForm) {
+    try {
+      FMainForm->Show();
+    } catch (...) {
+      HandleException(this);
+    }
+  }
   while (!FTerminated) HandleMessage();
 }
 

@@ -206,7 +206,9 @@ class TApplication : public TComponent {
   void ProcessMessages();
   // Handles one message, waiting for one when none is there.
   void HandleMessage();
+  // Ends Run (and any modal loop) once the messages before it are handled.
   void Terminate();
+  // True once the loop has taken the quit message Terminate posted.
   bool Terminated() const { return FTerminated; }
 
   // Hooks run on the application window's messages before its own handling.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/framework/IniFiles.h"
 #include "tests/platform/framework/FrameworkTestSupport.h"
 
 namespace {
@@ -122,6 +123,47 @@ TEST_F(FormsTest, OnDestroyRunsOnceWithTheComponentsStillThere) {
   form->Free();
   EXPECT_EQ(events, std::vector<std::string>{"destroy with EditWin"});
   EXPECT_EQ(Screen->FormCount(), 0);
+}
+
+// A form whose OnCreate and OnDestroy fail, as a settings file that cannot be written does.
+class TFailingForm : public TForm {
+ public:
+  explicit TFailingForm(TComponent* AOwner) : TForm(AOwner) {
+    OnCreate = [](TObject*) { throw EIniFileException(u"Unable to write to /ro/Quillet.ini"); };
+    OnDestroy = [](TObject*) { throw EIniFileException(u"Unable to write to /ro/Quillet.ini"); };
+  }
+  String ClassName() const override { return u"TFailingForm"; }
+};
+
+TEST_F(FormsTest, ErrorsInOnCreateAndOnDestroyAreShownAndNeverEscape) {
+  TFailingForm* form = nullptr;
+  Application->CreateForm(form);
+  ASSERT_NE(form, nullptr);
+  EXPECT_EQ(Application->MainForm(), form);
+  EXPECT_EQ(errors, std::vector<String>{u"Unable to write to /ro/Quillet.ini."});
+
+  // Freed directly, and freed by the application at the end of the run (from a destructor).
+  errors.clear();
+  form->Free();
+  EXPECT_EQ(Screen->FormCount(), 0);
+  Application->CreateForm(form);
+  errors.clear();
+  FreeApplication();
+  EXPECT_EQ(errors, std::vector<String>{u"Unable to write to /ro/Quillet.ini."});
+}
+
+TEST_F(FormsTest, AnErrorWhileRunShowsTheMainFormIsShownAndTheLoopRuns) {
+  TForm* main = nullptr;
+  Application->CreateForm(main);
+  main->OnShow = [](TObject*) { throw EInOutError(u"Cannot open the last document"); };
+  bool looped = false;
+  backend->Script([&] {
+    looped = true;
+    PostMessageW(main->Handle(), WM_CLOSE, 0, 0);
+  });
+  Application->Run();
+  EXPECT_TRUE(looped);
+  EXPECT_EQ(errors, std::vector<String>{u"Cannot open the last document."});
 }
 
 TEST_F(FormsTest, RunShowsTheMainFormAndEndsWhenItCloses) {
