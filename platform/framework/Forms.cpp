@@ -5,6 +5,7 @@
 
 #include "platform/base/Files.h"
 #include "platform/framework/FormReader.h"
+#include "platform/framework/Hints.h"
 #include "platform/framework/Menus.h"
 #include "platform/framework/MessageDialogs.h"
 #include "platform/graphics/Icons.h"
@@ -604,6 +605,7 @@ TApplication::TApplication(TComponent* AOwner) : TComponent(AOwner) {}
 TApplication::~TApplication() {
   // The forms it owns go first, while the application window still exists.
   DestroyComponents();
+  FHintWindow.reset();
   if (FHandle) DestroyWindow(FHandle);
 }
 
@@ -652,8 +654,12 @@ void TApplication::WndProc(TMessage& Message) {
       Fire(OnActivate, this);
       return;
     case CM_DEACTIVATE:
+      CancelHint();
       Fire(OnDeactivate, this);
       return;
+    case WM_TIMER:
+      if (HintTimer(Message.WParam)) return;
+      [[fallthrough]];
     default:
       Message.Result = DefWindowProcW(FHandle, Message.Msg, Message.WParam, Message.LParam);
   }
@@ -682,7 +688,12 @@ String TApplication::ExeName() const { return ProgramPath(); }
 
 void TApplication::Notification(TComponent* AComponent, TOperation Operation) {
   TComponent::Notification(AComponent, Operation);
-  if (Operation == opRemove && AComponent == FMainForm) FMainForm = nullptr;
+  if (Operation != opRemove) return;
+  if (AComponent == FMainForm) FMainForm = nullptr;
+  if (AComponent == FHintControl) {
+    HideHintWindow();
+    FHintControl = nullptr;
+  }
 }
 
 void TApplication::HandleException(TObject* Sender) {
@@ -728,13 +739,19 @@ bool TApplication::ProcessMessage() {
     FTerminated = true;
     return true;
   }
-  TranslateMessage(&msg);
+  Dispatch(msg);
+  return true;
+}
+
+void TApplication::Dispatch(MSG& Msg) {
+  // A key hides the hint.
+  if (Msg.message == WM_KEYDOWN || Msg.message == WM_SYSKEYDOWN) CancelHint();
+  TranslateMessage(&Msg);
   try {
-    DispatchMessageW(&msg);
+    DispatchMessageW(&Msg);
   } catch (...) {
     HandleException(this);
   }
-  return true;
 }
 
 void TApplication::ProcessMessages() {
@@ -760,12 +777,7 @@ void TApplication::HandleMessage() {
     FTerminated = true;
     return;
   }
-  TranslateMessage(&msg);
-  try {
-    DispatchMessageW(&msg);
-  } catch (...) {
-    HandleException(this);
-  }
+  Dispatch(msg);
 }
 
 void TApplication::Run() {

@@ -454,6 +454,7 @@ void TWinControl::WndProc(TMessage& Message) {
         TControl* left = controlstate::MouseControl();
         controlstate::MouseControl() = nullptr;
         left->Perform(CM_MOUSELEAVE, 0, LPARAM(reinterpret_cast<uintptr_t>(left)));
+        if (Application) Application->HintMouseMessage(nullptr, Message);
       }
       DefaultHandler(Message);
       return;
@@ -485,6 +486,7 @@ void TWinControl::WndProc(TMessage& Message) {
       DefaultHandler(Message);
       return;
     case WM_MOUSEWHEEL:
+      if (Application) Application->CancelHint();
       if (Perform(CM_MOUSEWHEEL, Message.WParam, Message.LParam) != 0) {
         Message.Result = 1;
         return;
@@ -530,6 +532,7 @@ void TWinControl::HandleMouseMessage(TMessage& Message) {
   TControl* target = FCaptureControl;
   if (!target && Message.Msg != WM_MOUSEWHEEL) target = ControlAtPos(p, false);
   TrackMouse(target ? target : this);
+  if (Application) Application->HintMouseMessage(target ? target : this, Message);
   if (target) {
     const LPARAM local = MAKELPARAM(p.x - target->Left(), p.y - target->Top());
     const bool press = Message.Msg == WM_LBUTTONDOWN || Message.Msg == WM_RBUTTONDOWN ||
