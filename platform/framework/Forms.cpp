@@ -466,6 +466,7 @@ bool TCustomForm::SetFocusedControl(TWinControl* Control) {
     enters.insert(enters.begin(), c);
   FFocusedControl = Control;
   FActiveControl = Control;
+  if (previous) previous->Perform(CM_CANCELMODE, 0, LPARAM(reinterpret_cast<uintptr_t>(Control)));
   for (TWinControl* c : exits) c->Perform(CM_EXIT, 0, 0);
   for (TWinControl* c : enters) c->Perform(CM_ENTER, 0, 0);
   Perform(CM_FOCUSCHANGED, 0, LPARAM(reinterpret_cast<uintptr_t>(Control)));

@@ -485,6 +485,16 @@ void TWinControl::WndProc(TMessage& Message) {
       }
       DefaultHandler(Message);
       return;
+    case WM_CANCELMODE:
+      // Someone else takes the mouse (a modal form, a menu, this window disabled): the control
+      // holding it, windowless or this one, lets go of its press.
+      if (TControl* held = FCaptureControl) {
+        FCaptureControl = nullptr;
+        held->Perform(CM_CANCELMODE, 0, 0);
+      }
+      Perform(CM_CANCELMODE, 0, 0);
+      DefaultHandler(Message);
+      return;
     case WM_MOUSEWHEEL:
       if (Application) Application->CancelHint();
       if (Perform(CM_MOUSEWHEEL, Message.WParam, Message.LParam) != 0) {
