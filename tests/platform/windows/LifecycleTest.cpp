@@ -289,5 +289,16 @@ TEST_F(LifecycleTest, TextThroughMessages) {
   EXPECT_EQ(FindWindowW(u"NoSuchClass", nullptr), nullptr);
 }
 
+TEST_F(LifecycleTest, TheProgramsFirstWindowChoosesTheScreenAndSurvivesIt) {
+  // A program makes its first window without choosing a backend (QUILLET_BACKEND picks it).
+  InstallBackend(nullptr);
+  HWND h = TopLevel(Bounds(10, 20, 200, 100), WS_OVERLAPPED | WS_CAPTION | WS_VISIBLE);
+  ASSERT_TRUE(IsWindow(h));
+  EXPECT_EQ(GetWindowText(h), u"top");
+  auto* chosen = dynamic_cast<HeadlessBackend*>(&CurrentBackend());
+  ASSERT_NE(chosen, nullptr);
+  EXPECT_TRUE(chosen->IsShown(h));
+}
+
 }  // namespace
 }  // namespace wintest
