@@ -280,7 +280,9 @@ TEST_F(LifecycleTest, WindowLongsAndExtraBytes) {
 TEST_F(LifecycleTest, TextThroughMessages) {
   HWND h = TopLevel(Bounds(0, 0, 50, 50));
   EXPECT_EQ(GetWindowText(h), u"top");
+  EXPECT_EQ(backend->Title(h), u"top") << "the desktop's title from creation on";
   EXPECT_TRUE(SetWindowTextW(h, u"Quillet"));
+  EXPECT_EQ(backend->Title(h), u"Quillet");
   EXPECT_EQ(GetWindowTextLengthW(h), 7);
   char16_t small[4];
   EXPECT_EQ(GetWindowTextW(h, small, 4), 3);
