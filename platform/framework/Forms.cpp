@@ -250,15 +250,27 @@ RECT TCustomForm::RestoredBounds() const {
   return BoundsRect();
 }
 
+RECT TCustomForm::FrameExtent() const {
+  // What the frame of the form's styles takes on each side; the window is not made for it, so
+  // that it is made on first need, from the complete form (its class, its CreateParams).
+  TCreateParams params;
+  const_cast<TCustomForm*>(this)->CreateParams(params);
+  RECT r{0, 0, 0, 0};
+  AdjustWindowRectEx(&r, params.Style, FMenu != nullptr, params.ExStyle);
+  return RECT{-r.left, -r.top, r.right, r.bottom};
+}
+
 RECT TCustomForm::ClientRect() const {
-  // A form's client area depends on its frame, which only the window knows.
-  const_cast<TCustomForm*>(this)->HandleNeeded();
-  return TWinControl::ClientRect();
+  if (HandleAllocated()) return TWinControl::ClientRect();
+  const RECT frame = FrameExtent();
+  return Rect(0, 0, std::max(Width() - frame.left - frame.right, 0),
+              std::max(Height() - frame.top - frame.bottom, 0));
 }
 
 POINT TCustomForm::ClientOrigin() const {
-  const_cast<TCustomForm*>(this)->HandleNeeded();
-  return TWinControl::ClientOrigin();
+  if (HandleAllocated()) return TWinControl::ClientOrigin();
+  const RECT frame = FrameExtent();
+  return POINT{Left() + frame.left, Top() + frame.top};
 }
 
 bool TCustomForm::Showing() const { return TWinControl::Showing(); }
@@ -560,6 +572,9 @@ void TCustomForm::WndProc(TMessage& Message) {
       return;
     case WM_SIZE:
       DefaultHandler(Message);
+      // A hidden form keeps the state it is to be shown in (its window's first size says
+      // nothing about it).
+      if (!Visible()) return;
       if (Message.WParam == SIZE_MAXIMIZED) FWindowState = wsMaximized;
       else if (Message.WParam == SIZE_MINIMIZED) FWindowState = wsMinimized;
       else FWindowState = wsNormal;

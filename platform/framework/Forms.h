@@ -145,6 +145,8 @@ class TCustomForm : public TWinControl {
   void ApplyStyles();
   void PlaceOnShow();
   void ApplyMinMaxInfo(win::MINMAXINFO* Info) const;
+  // The frame's thickness on each side (left, top, right, bottom) while there is no window.
+  win::RECT FrameExtent() const;
   void UpdateLayered();
 
   TFormBorderStyle FBorderStyle = bsSizeable;

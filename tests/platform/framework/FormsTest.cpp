@@ -166,6 +166,37 @@ TEST_F(FormsTest, AnErrorWhileRunShowsTheMainFormIsShownAndTheLoopRuns) {
   EXPECT_EQ(errors, std::vector<String>{u"Cannot open the last document."});
 }
 
+// A form class with a window style of its own.
+class TToolForm : public TForm {
+ public:
+  using TForm::TForm;
+  String ClassName() const override { return u"TToolForm"; }
+
+ protected:
+  void CreateParams(TCreateParams& Params) override {
+    TForm::CreateParams(Params);
+    Params.ExStyle |= WS_EX_TOOLWINDOW;
+  }
+};
+
+TEST_F(FormsTest, TheWindowIsMadeOnFirstNeedFromTheCompleteForm) {
+  TToolForm* form = NewComponent<TToolForm>(Application);
+  form->SetBounds(30, 40, 300, 200);
+  form->SetClientWidth(250);
+  form->SetClientHeight(150);
+  EXPECT_FALSE(form->HandleAllocated()) << "sizing a form does not make its window";
+  const POINT origin = form->ClientOrigin();
+  form->Show();
+  EXPECT_EQ(GetClassName(form->Handle()), u"TToolForm");
+  EXPECT_NE(GetWindowLongW(form->Handle(), GWL_EXSTYLE) & WS_EX_TOOLWINDOW, 0);
+  RECT client;
+  GetClientRect(form->Handle(), &client);
+  EXPECT_EQ(client, Bounds(0, 0, 250, 150));
+  POINT p{0, 0};
+  ClientToScreen(form->Handle(), &p);
+  EXPECT_EQ(p, origin);
+}
+
 TEST_F(FormsTest, RunShowsTheMainFormAndEndsWhenItCloses) {
   TForm* main = nullptr;
   Application->CreateForm(main);
