@@ -100,6 +100,7 @@ TRichEditControl::TRichEditControl(HWND hwnd, TRichDocument* shared, DWORD style
 }
 
 TRichEditControl::~TRichEditControl() {
+  if (FOffersPrimary) ReleasePrimarySelection(FHandle);
   FDoc->OnEdit = nullptr;
   FDoc->OnChange = nullptr;
   FDoc->OnSelectionChange = nullptr;
@@ -169,6 +170,7 @@ void TRichEditControl::SyncSelectionFromDocument() {
     InvalidateRows(FLayout.LineY(a), FLayout.LineY(b) + FLayout.Line(b).Height);
   }
   UpdateCaret();
+  UpdatePrimary();
 }
 
 void TRichEditControl::Select(int anchor, int caret, bool scroll) {
@@ -190,6 +192,7 @@ void TRichEditControl::Select(int anchor, int caret, bool scroll) {
     FSettingSelection = true;
     FDoc->SetSelection(anchor, caret - anchor);
     FSettingSelection = false;
+    if (FOffersPrimary && SelMin() == SelMax()) UpdatePrimary();
   }
   if (scroll) ScrollToCaret();
   UpdateCaret();
@@ -654,6 +657,10 @@ LRESULT TRichEditControl::Handle(UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_LBUTTONUP:
       OnMouseUp();
       return 0;
+    case WM_MBUTTONDOWN:
+    case WM_MBUTTONDBLCLK:
+      PastePrimary(POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+      return 0;
     case WM_CAPTURECHANGED:
       FDragging = false;
       KillTimer(hwnd, 1);
@@ -779,6 +786,7 @@ LRESULT TRichEditControl::Handle(UINT msg, WPARAM wParam, LPARAM lParam) {
       if (range->cpMin == 0 && range->cpMax == -1) Select(0, FDoc->Length());
       else if (range->cpMin < 0) Select(SelMax(), SelMax());
       else Select(range->cpMin, range->cpMax < 0 ? FDoc->Length() : range->cpMax);
+      UpdatePrimary();
       return SelMax();
     }
     case EM_GETSEL: {
@@ -791,6 +799,7 @@ LRESULT TRichEditControl::Handle(UINT msg, WPARAM wParam, LPARAM lParam) {
       if (from == 0 && to == -1) Select(0, FDoc->Length());
       else if (from < 0) Select(SelMax(), SelMax());
       else Select(from, to < 0 ? FDoc->Length() : to);
+      UpdatePrimary();
       return 0;
     }
     case EM_GETSELTEXT: {

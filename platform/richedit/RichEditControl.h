@@ -53,6 +53,7 @@ class TRichEditControl {
 
   // --- Input (RichEditInput.cpp) ---
   bool OnKeyDown(UINT vk);
+  bool OnEditingKey(UINT vk);
   void OnChar(char16_t c);
   void OnMouseDown(POINT p, WPARAM keys, int clicks);
   void OnMouseMove(POINT p);
@@ -68,6 +69,10 @@ class TRichEditControl {
   void Cut();
   void Copy();
   void Paste();
+  // A selection the user made is offered as the primary selection, given up when it empties.
+  void UpdatePrimary();
+  void PastePrimary(POINT p);
+  void InsertPasted(const std::string& rtf, const String& text);
 
   // --- Messages with records (RichEdit.cpp) ---
   LRESULT GetCharFormat(UINT scope, CHARFORMATW* format);
@@ -103,6 +108,7 @@ class TRichEditControl {
   COLORREF FBackColor = 0;
   COLORREF FTextColor = 0;  // the automatic colour; WM_SETFONT's owner may change it
   bool FSettingSelection = false;
+  bool FOffersPrimary = false;
 
   // Off-screen picture of the client area, reused between paints.
   HDC FBufferDC = nullptr;

@@ -142,6 +142,12 @@ void TRichEditControl::MoveVertically(int lines, bool extend) {
 }
 
 bool TRichEditControl::OnKeyDown(UINT vk) {
+  const bool handled = OnEditingKey(vk);
+  if (handled) UpdatePrimary();
+  return handled;
+}
+
+bool TRichEditControl::OnEditingKey(UINT vk) {
   const bool shift = Held(VK_SHIFT), control = Held(VK_CONTROL);
   const int length = FDoc->Length();
   const auto moveTo = [&](int position, bool atLineEnd = false) {
@@ -353,6 +359,7 @@ void TRichEditControl::OnMouseUp() {
   FDragging = false;
   KillTimer(FHandle, kAutoScrollTimer);
   ReleaseCapture();
+  UpdatePrimary();
 }
 
 }  // namespace win

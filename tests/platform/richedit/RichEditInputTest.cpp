@@ -169,6 +169,55 @@ TEST_F(RichEditTest, MouseClicksAndDragsSelect) {
   EXPECT_EQ(Sel(h).cpMax, 19);
 }
 
+// What the user selects becomes the primary selection; the middle button pastes it (or another
+// program's) where it goes down, and a click that empties the selection gives it up.
+TEST_F(RichEditTest, MiddleButtonPastesThePrimarySelection) {
+  HWND h = Make(400, 200);
+  const int w = UseMonospace(h);
+  Type(u"alpha beta\rgamma");
+  const auto at = [&](int column, int line) {
+    const POINT p = PosOf(h, int(SendMessageW(h, EM_LINEINDEX, line, 0)));
+    return POINT{10 + p.x + column * w + 1, 10 + p.y + 3};
+  };
+  const auto primaryText = [&] { return backend->GetPrimarySelection().text.value_or(u"(none)"); };
+  EXPECT_EQ(primaryText(), u"(none)");
+  backend->MoveTo(at(6, 0));
+  backend->Press();
+  backend->MoveTo(at(2, 1));
+  backend->Release();
+  Settle();
+  EXPECT_EQ(primaryText(), u"beta\nga");  // lines break with LF on the desktop
+  EXPECT_TRUE(backend->GetPrimarySelection().rtf.has_value());
+  backend->Click(at(5, 1), MouseButton::Middle);
+  Settle();
+  EXPECT_EQ(Text(h), u"alpha beta\r\ngammabeta\r\nga");
+  EXPECT_EQ(Sel(h).cpMin, 23);
+  EXPECT_EQ(Sel(h).cpMax, 23);
+  EXPECT_EQ(primaryText(), u"(none)");  // the paste left nothing selected
+
+  // Another program's selection pastes the same way; a read-only control only beeps.
+  backend->SetPrimarySelection([] {
+    ClipboardData data;
+    data.text = u"far\naway ";
+    return data;
+  });
+  backend->Click(at(0, 0), MouseButton::Middle);
+  Settle();
+  EXPECT_EQ(Text(h), u"far\r\naway alpha beta\r\ngammabeta\r\nga");
+  SendMessageW(h, EM_SETREADONLY, TRUE, 0);
+  const int beeps = backend->BeepCount();
+  backend->Click(at(0, 0), MouseButton::Middle);
+  Settle();
+  EXPECT_EQ(backend->BeepCount(), beeps + 1);
+  EXPECT_EQ(Text(h), u"far\r\naway alpha beta\r\ngammabeta\r\nga");
+
+  // Selecting by keys offers the selection too; the window going away gives it up.
+  Key(VK_END, true, false);
+  EXPECT_EQ(primaryText(), u"alpha beta");
+  DestroyWindow(h);
+  EXPECT_EQ(primaryText(), u"(none)");
+}
+
 TEST_F(RichEditTest, RightClickAsksForTheContextMenu) {
   HWND h = Make(400, 200);
   int menus = 0;

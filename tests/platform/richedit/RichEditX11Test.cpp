@@ -1,5 +1,6 @@
-// The rich-text control on a real X server: keys typed through XTest appear in it, and text
-// another X program holds on the clipboard pastes into it.
+// The rich-text control on a real X server: keys typed through XTest appear in it, under other
+// layouts too, and text goes both ways between it and another X program through the clipboard
+// and the primary selection.
 
 #include <gtest/gtest.h>
 
@@ -56,7 +57,7 @@ String TextOf(HWND h) {
   return text;
 }
 
-TEST(RichEditX11, TypedKeysAppearAndAnotherProgramsTextPastes) {
+TEST(RichEditX11, TypedKeysAppearAndTextGoesBothWaysWithAnotherProgram) {
   if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display";
   RegisterX11Backend();
   InstallBackend(CreateBackend("x11"));
@@ -99,6 +100,48 @@ TEST(RichEditX11, TypedKeysAppearAndAnotherProgramsTextPastes) {
   stop = true;
   owner.join();
   EXPECT_TRUE(pasted) << StringToUtf8(TextOf(h));
+
+  // The other way: what this program copies, and what it has selected, the other one reads
+  // (while this one answers its requests).
+  const auto readFromOther = [&](const std::function<ClipboardData()>& read) {
+    std::atomic<bool> done{false};
+    ClipboardData result;
+    std::thread reader([&] {
+      result = read();
+      done = true;
+    });
+    Pump([&] { return done.load(); });
+    reader.join();
+    return result;
+  };
+  SendMessageW(h, EM_SETSEL, 0, 5);
+  key(XK_Control_L, true), key(XK_c, true), key(XK_c, false), key(XK_Control_L, false);
+  XSync(outside, False);
+  Pump([] { return IsClipboardFormatAvailable(CF_UNICODETEXT) != FALSE; });
+  EXPECT_EQ(readFromOther([&] { return other.GetClipboard(); }).text.value_or(u""), u"hello");
+  SendMessageW(h, EM_SETSEL, 6, 10);
+  const ClipboardData primary = readFromOther([&] { return other.GetPrimarySelection(); });
+  EXPECT_EQ(primary.text.value_or(u""), u"wfro");
+  EXPECT_TRUE(primary.rtf.has_value());
+
+  // The other program's selection pastes where the middle button goes down: at the end here.
+  other.SetPrimarySelection([] {
+    ClipboardData data;
+    data.text = u" and more";
+    return data;
+  });
+  stop = false;
+  std::thread answering([&] {
+    while (!stop) other.WaitForEvents(10);
+  });
+  XTestFakeMotionEvent(outside, -1, 480, 250, CurrentTime);
+  XTestFakeButtonEvent(outside, 2, True, CurrentTime);
+  XTestFakeButtonEvent(outside, 2, False, CurrentTime);
+  XSync(outside, False);
+  const bool middle = Pump([&] { return TextOf(h) == u"hello\r\nwfrom afar \u0436 and more"; });
+  stop = true;
+  answering.join();
+  EXPECT_TRUE(middle) << StringToUtf8(TextOf(h));
 
   DestroyWindow(h);
   XCloseDisplay(outside);
