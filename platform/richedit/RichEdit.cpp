@@ -313,6 +313,7 @@ TRichPaintStyle TRichEditControl::PaintStyle() const {
   style.Text = FTextColor;
   style.HighlightBack = GetSysColor(COLOR_HIGHLIGHT);
   style.HighlightText = GetSysColor(COLOR_HIGHLIGHTTEXT);
+  style.GlyphPictures = true;
   if (FFocused || !FHideSelection) {
     style.SelStart = SelMin();
     style.SelEnd = SelMax();

@@ -22,6 +22,16 @@
 #include "platform/graphics/TextEngine.h"
 #include "platform/richedit/RichDocument.h"
 
+// A character's coverage as the text engine draws it alone: Width x Height values (0 to 255),
+// placed at (Left, Top) from the top-left corner of the character's cell.
+struct TGlyphMask {
+  int Left = 0;
+  int Top = 0;
+  int Width = 0;
+  int Height = 0;
+  std::vector<uint8_t> Coverage;
+};
+
 // A font of the layout with the advance of every character it has measured.
 class TLayoutFont {
  public:
@@ -32,6 +42,11 @@ class TLayoutFont {
   // The advance of the character at text[i]; a surrogate pair is measured as one character and
   // its second half advances nothing.
   int Advance(StringView text, size_t i) const;
+  // The character's picture, made once, for drawing it on its own at its place in the line:
+  // with plain advances that is the same picture the engine draws for the whole line. Null for
+  // characters that need their neighbours to be drawn right (joining and reordering scripts,
+  // combining marks, pairs, colour symbols) and in fonts too large to keep pictures of.
+  const TGlyphMask* Glyph(char16_t c) const;
 
  private:
   std::shared_ptr<const win::TextFont> FFont;
@@ -39,9 +54,11 @@ class TLayoutFont {
   int FDescent = 0;
   mutable std::vector<int16_t> FAdvances;  // by UTF-16 unit, -1 until measured
   mutable std::unordered_map<char32_t, int> FWide;
+  mutable std::unordered_map<char16_t, std::unique_ptr<TGlyphMask>> FGlyphs;  // null: not alone
 };
 
-// Fonts for character formats at one resolution.
+// Fonts for character formats at one resolution. Formats that differ only in colour share a
+// font, with its measurements and pictures.
 class TLayoutFonts {
  public:
   explicit TLayoutFonts(int dpi) : FDpi(dpi) {}
@@ -50,7 +67,8 @@ class TLayoutFonts {
 
  private:
   int FDpi;
-  std::unordered_map<TCharFormat, std::unique_ptr<TLayoutFont>, TCharFormatHash> FFonts;
+  std::unordered_map<TCharFormat, const TLayoutFont*, TCharFormatHash> FFonts;
+  std::unordered_map<std::string, std::unique_ptr<TLayoutFont>> FByLogFont;  // LOGFONTW bytes
   const TCharFormat* FLastKey = nullptr;  // the document's format record last asked for
   TCharFormat FLastValue;
   const TLayoutFont* FLast = nullptr;

@@ -67,6 +67,54 @@ TEST_F(RichEditTest, FormattedDocumentShowsItsFormatsAndSelection) {
   EXPECT_GT(PosOf(h, bullet2).x, 15);
 }
 
+// The window draws characters from pictures it keeps of each one; printing draws the text
+// through the text engine line by line. At the screen's resolution both give the same pixels,
+// also where a combining mark joins the character before it.
+TEST_F(RichEditTest, KeptCharacterPicturesPaintWhatTheTextEngineDraws) {
+  HWND h = Make(400, 300, ES_MULTILINE);
+  StreamRtf(h, std::string(kFormatted).substr(0, std::string(kFormatted).size() - 1) +
+                   "\\pard\\f0\\fs22 Gr\\u252?\\u223?e \\u937?\\u956?\\u941?\\u947?\\u945? "
+                   "\\u1046?\\u1078? e\\u769?t\\u8364?\\par}");
+  RECT client{};
+  GetClientRect(h, &client);
+  const auto picture = [&](const std::function<void(HDC)>& paint) {
+    HDC dc = CreateCompatibleDC(nullptr);
+    HBITMAP bitmap = CreateCompatibleBitmap(dc, client.right, client.bottom);
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    FillSolidRect(dc, &client, GetSysColor(COLOR_WINDOW));
+    paint(dc);
+    Bitmap pixels = *LookupBitmap(bitmap);
+    SelectObject(dc, old);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+    return pixels;
+  };
+  const Bitmap window = picture([&](HDC dc) { SendMessageW(h, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT); });
+  const Bitmap printed = picture([&](HDC dc) {
+    FORMATRANGE range;
+    range.hdc = range.hdcTarget = dc;
+    range.rc = RECT{15, 0, (client.right - 1) * 15, client.bottom * 15};  // the text area, in twips
+    range.rcPage = range.rc;
+    range.chrg = CHARRANGE{0, -1};
+    EXPECT_EQ(SendMessageW(h, EM_FORMATRANGE, TRUE, reinterpret_cast<LPARAM>(&range)),
+              RichEditDocument(h)->Length())
+        << "everything fits";
+    SendMessageW(h, EM_FORMATRANGE, FALSE, 0);
+  });
+  // Where two characters' ink overlaps, the engine adds their coverage where the window blends
+  // one over the other: a few levels apart.
+  int inked = 0, different = 0;
+  for (int y = 0; y < client.bottom; ++y)
+    for (int x = 0; x < client.right; ++x) {
+      const Bgra a = window.Pixel32(x, y), b = printed.Pixel32(x, y);
+      inked += a.r < 128 ? 1 : 0;
+      different += std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) > 3 * 12 ? 1 : 0;
+    }
+  EXPECT_GT(inked, 2000);
+  EXPECT_EQ(different, 0);
+
+}
+
 }  // namespace
 }  // namespace richtest
 
