@@ -363,18 +363,19 @@ void TRichEditControl::OnVScroll(int code, int hiword) {
     case SB_THUMBTRACK:
     case SB_THUMBPOSITION: {
       // The message carries 16 bits; the real position is in the bar. Skinned bars set the
-      // position first and send a capped copy, the platform's bar keeps a track position.
+      // position first and send a copy capped at 0xFFFF; the platform's bar, while its thumb is
+      // dragged, keeps the track position and sends its low 16 bits.
       SCROLLINFO si;
       si.fMask = SIF_POS | SIF_TRACKPOS;
       if (!GetScrollInfo(FHandle, SB_VERT, &si)) {
         SetScrollY(hiword);
         break;
       }
-      const auto matches = [hiword](int value) { return std::min(value, 0xFFFF) == hiword; };
-      int y = si.nPos;
-      if (code == SB_THUMBTRACK && matches(si.nTrackPos) && !matches(si.nPos)) y = si.nTrackPos;
-      if (code == SB_THUMBTRACK && si.nTrackPos != si.nPos && matches(si.nTrackPos)) y = si.nTrackPos;
-      SetScrollY(y);
+      const auto matches = [hiword](int value) {
+        return std::min(value, 0xFFFF) == hiword || (value & 0xFFFF) == hiword;
+      };
+      const bool tracking = code == SB_THUMBTRACK && si.nTrackPos != si.nPos && matches(si.nTrackPos);
+      SetScrollY(tracking && !matches(si.nPos) ? si.nTrackPos : si.nPos);
       break;
     }
     default: break;

@@ -4,6 +4,7 @@
 
 #include "platform/graphics/ImageCodecs.h"
 #include "platform/graphics/Text.h"
+#include "platform/windows/Metrics.h"
 #include "platform/richedit/RtfReader.h"
 #include "tests/platform/richedit/RichEditTestSupport.h"
 
@@ -203,6 +204,24 @@ TEST_F(RichEditTest, ScrollsInPixelsThroughTheScrollBar) {
   SendMessageW(h, WM_VSCROLL, MAKEWPARAM(SB_THUMBPOSITION, 0xFFFF), 0);
   EXPECT_EQ(PosOf(h, 0).y, -far);
   EXPECT_EQ(SendMessageW(h, EM_GETFIRSTVISIBLELINE, 0, 0), far / lineHeight);
+
+  // The platform's own bar: dragging its thumb to the end of the track reaches the last page,
+  // beyond what 16 bits hold.
+  SendMessageW(h, WM_VSCROLL, SB_TOP, 0);
+  RECT bar{};
+  GetWindowRect(h, &bar);
+  bar.left = bar.right - GetSystemMetrics(SM_CXVSCROLL);
+  const int arrow = GetSystemMetrics(SM_CYVSCROLL);
+  backend->MoveTo(POINT{(bar.left + bar.right) / 2, bar.top + arrow + 2});
+  backend->Press();
+  backend->MoveTo(POINT{(bar.left + bar.right) / 2, bar.top + client.Height() / 2});
+  backend->MoveTo(POINT{(bar.left + bar.right) / 2, bar.bottom + 50});
+  backend->Release();
+  Settle();
+  si.fMask = SIF_ALL;
+  GetScrollInfo(h, SB_VERT, &si);
+  EXPECT_EQ(si.nPos, si.nMax + 1 - int(si.nPage));
+  EXPECT_EQ(PosOf(h, 0).y, -si.nPos);
 
   // A wheel notch moves three lines; a page leaves one line of the old page in view.
   SendMessageW(h, WM_VSCROLL, SB_TOP, 0);
