@@ -259,7 +259,16 @@ int TRichEditControl::ClientHeight() const {
 void TRichEditControl::Resize() {
   RECT r{};
   GetClientRect(FHandle, &r);
-  FLayout.SetWidth(std::max<int>(1, r.Width() - 2 * kMarginX));
+  const int width = std::max<int>(1, r.Width() - 2 * kMarginX);
+  if (width != FLayout.Width() && FScrollY > 0) {
+    // The text at the top of the view stays there while the lines wrap anew.
+    const TRichLayout::TLineRef top = FLayout.LineAtY(FScrollY);
+    const int anchor = FLayout.ParagraphStart(top.Paragraph) + FLayout.Line(top).Start;
+    FLayout.SetWidth(width);
+    FScrollY = FLayout.LineY(FLayout.LineOf(anchor));
+  } else {
+    FLayout.SetWidth(width);
+  }
   FLayout.EnsureY(FScrollY + r.Height());
   SetScrollY(FScrollY);
   UpdateScrollBar();
@@ -699,12 +708,15 @@ LRESULT TRichEditControl::Handle(UINT msg, WPARAM wParam, LPARAM lParam) {
     }
     case WM_SETTEXT: {
       const auto* text = reinterpret_cast<const char16_t*>(lParam);
+      // The caret goes back to the start before anyone looks: a caret at the end of a long text
+      // would have it all laid out.
       FDoc->BeginUpdate();
       FDoc->Clear();
       if (text) FDoc->ReplaceSelection(text, false);
+      FDoc->SetSelection(0, 0);
+      FAnchor = FCaret = 0;
       FDoc->EndUpdate();
       FDoc->SetModified(false);
-      FAnchor = FCaret = 0;
       Select(0, 0);
       return TRUE;
     }
@@ -854,14 +866,11 @@ LRESULT TRichEditControl::Handle(UINT msg, WPARAM wParam, LPARAM lParam) {
       return LRESULT(n);
     }
     case EM_GETFIRSTVISIBLELINE:
-      FLayout.EnsureAll();
-      return FLayout.LineFromChar(FLayout.ParagraphStart(FLayout.LineAtY(FScrollY).Paragraph) +
-                                  FLayout.Line(FLayout.LineAtY(FScrollY)).Start);
+      return FLayout.LineNumber(FLayout.LineAtY(FScrollY));
     case EM_LINESCROLL: {
-      FLayout.EnsureAll();
-      const int first = int(SendMessageW(hwnd, EM_GETFIRSTVISIBLELINE, 0, 0));
-      const int target = std::clamp(first + int(lParam), 0, std::max(0, FLayout.LineCount() - 1));
-      SetScrollY(FLayout.LineTop(target));
+      // LineTop stops at the last line.
+      const int first = FLayout.LineNumber(FLayout.LineAtY(FScrollY));
+      SetScrollY(FLayout.LineTop(std::max(0, first + int(lParam))));
       return TRUE;
     }
     case EM_SCROLL:

@@ -448,6 +448,11 @@ void TRichLayout::EnsureY(int y) {
   while (FLaid < FParas.size() && FTops[FLaid] <= y) LayOutThrough(FLaid);
 }
 
+void TRichLayout::EnsureLine(int line) {
+  RebuildSums();
+  while (FLaid < FParas.size() && FFirstLines[FLaid] <= line) LayOutThrough(FLaid);
+}
+
 void TRichLayout::EnsureAll() {
   LayOutThrough(FParas.size() - 1);
   RebuildSums();
@@ -498,9 +503,11 @@ const TLayoutLine& TRichLayout::Line(TLineRef ref) {
   return FParas[size_t(ref.Paragraph)].Lines[size_t(ref.Line)];
 }
 
-int TRichLayout::LineFromChar(int position) {
-  EnsureAll();
-  const TLineRef ref = LineOf(position);
+int TRichLayout::LineFromChar(int position) { return LineNumber(LineOf(position)); }
+
+int TRichLayout::LineNumber(TLineRef ref) {
+  LayOutThrough(size_t(ref.Paragraph));
+  RebuildSums();
   return FFirstLines[size_t(ref.Paragraph)] + ref.Line;
 }
 
@@ -513,7 +520,7 @@ size_t ParagraphOfLine(const std::vector<int>& firstLines, size_t laid, int line
 }  // namespace
 
 int TRichLayout::LineIndex(int line) {
-  EnsureAll();
+  EnsureLine(line);
   if (line < 0 || line >= FFirstLines[FLaid]) return -1;
   const size_t p = ParagraphOfLine(FFirstLines, FLaid, line);
   return ParagraphStart(int(p)) + FParas[p].Lines[size_t(line - FFirstLines[p])].Start;
@@ -536,7 +543,7 @@ String TRichLayout::LineText(int line) {
 }
 
 int TRichLayout::LineTop(int line) {
-  EnsureAll();
+  EnsureLine(line);
   if (FParas.empty()) return 0;
   line = std::clamp(line, 0, std::max(0, FFirstLines[FLaid] - 1));
   const size_t p = ParagraphOfLine(FFirstLines, FLaid, line);

@@ -12,7 +12,8 @@
 //    per-edit notification), before the document's change notification goes out.
 //
 // Coordinates are layout pixels: x from the left of the text area, y from the top of the
-// document. Line queries (counts, line of a position) lay out the whole document first.
+// document. Line queries lay out as far as their answer needs: through the line or position
+// asked about, or the whole document for counts.
 
 #include <functional>
 #include <memory>
@@ -133,14 +134,14 @@ class TRichLayout {
   // The top of a paragraph (laying out everything before it).
   int ParagraphTop(int paragraph);
 
-  // --- Display lines (these lay out the whole document) ---
-  int LineCount();
+  // --- Display lines ---
+  int LineCount();           // lays out everything
+  int TotalWords();          // lays out everything
   int LineFromChar(int position);
-  int LineIndex(int line);  // first position of a line; -1 outside
-  int LineLength(int line); // characters without the break that ends it
+  int LineIndex(int line);   // first position of a line; -1 outside
+  int LineLength(int line);  // characters without the break that ends it
   String LineText(int line);
   int LineTop(int line);
-  int TotalWords();
 
   // --- Positions ---
   struct TLineRef {
@@ -156,6 +157,8 @@ class TRichLayout {
   int ParagraphStart(int paragraph);
   // The line at y (clamped to the document).
   TLineRef LineAtY(int y);
+  // The display line number of a line.
+  int LineNumber(TLineRef ref);
   int LineY(TLineRef ref);  // the line's top
   // The caret's x for a position on a line.
   int XOf(TLineRef ref, int position);
@@ -189,6 +192,7 @@ class TRichLayout {
 
   void LayOut(size_t paragraph);
   void LayOutThrough(size_t paragraph);  // the prefix up to and including paragraph
+  void EnsureLine(int line);             // the prefix down to that display line, if it exists
   void RebuildSums();
   void NarrowToChangedLines(TChange& change, const TEditInfo& info, int paragraph);
   // A height for a paragraph not laid out yet, from its length and the default font; kept in

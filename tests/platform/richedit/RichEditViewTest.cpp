@@ -243,6 +243,24 @@ TEST_F(RichEditTest, ScrollsInPixelsThroughTheScrollBar) {
   EXPECT_EQ(SendMessageW(h, EM_GETFIRSTVISIBLELINE, 0, 0), 10);
 }
 
+// Wrapping anew keeps the line the user was reading at the top of the view; line queries there
+// need only the lines down to it.
+TEST_F(RichEditTest, ResizingKeepsTheTopTextInView) {
+  HWND h = Make(600, 200);
+  String text;
+  for (int i = 0; i < 400; ++i) text += u"paragraph " + IntToStr(i) + u" with words enough to wrap when narrow\r\n";
+  SendMessageW(h, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
+  SendMessageW(h, EM_LINESCROLL, 0, 150);
+  ASSERT_EQ(SendMessageW(h, EM_GETFIRSTVISIBLELINE, 0, 0), 150);
+  EXPECT_FALSE(RichEditLayout(h)->Complete());
+  const LRESULT top = SendMessageW(h, EM_LINEINDEX, 150, 0);
+  SetWindowPos(h, nullptr, 0, 0, 150, 200, SWP_NOMOVE | SWP_NOZORDER);
+  const LRESULT first = SendMessageW(h, EM_GETFIRSTVISIBLELINE, 0, 0);
+  EXPECT_GT(first, 150);  // more lines above it now
+  EXPECT_EQ(SendMessageW(h, EM_LINEINDEX, first, 0), top);
+  EXPECT_EQ(PosOf(h, int(top)).y, 0);
+}
+
 // Counts the paints a window receives, by subclassing it.
 class PaintCounter {
  public:
