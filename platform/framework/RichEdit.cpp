@@ -212,6 +212,25 @@ String TRichEditStrings::Text() const {
   return text;
 }
 
+int TRichEditStrings::WordCount() const {
+  const String& separators = FOwner->WordSeparators();
+  if (FOwner->HandleAllocated()) {
+    TRichLayout* layout = RichEditLayout(FOwner->Handle());
+    return layout ? layout->TotalWords() : 0;
+  }
+  // Without a window the lines are the paragraphs.
+  int words = 0;
+  bool inWord = false;
+  FOwner->Document().VisitPieces(0, FOwner->Document().Length(), [&](const TPieceView& piece) {
+    for (char16_t c : piece.Text) {
+      const bool separator = c == u'\r' || c == u'\n' || separators.find(c) != String::npos;
+      if (!separator && !inWord) ++words;
+      inWord = !separator;
+    }
+  });
+  return words;
+}
+
 void TRichEditStrings::SetText(StringView Value) { FOwner->SetText(String(Value)); }
 
 void TRichEditStrings::Add(StringView Value) {
@@ -295,6 +314,7 @@ void TRichEdit::CreateParams(TCreateParams& Params) {
 
 void TRichEdit::CreateWnd() {
   TWinControl::CreateWnd();
+  ApplyWordSeparators();
   Send(EM_SETEVENTMASK, 0, ENM_CHANGE | ENM_SELCHANGE);
   if (FMaxLength > 0) Send(EM_EXLIMITTEXT, 0, FMaxLength);
   Send(EM_SETBKGNDCOLOR, 0, LPARAM(ColorToRGB(Color())));
@@ -434,6 +454,44 @@ int TRichEdit::FindText(StringView SearchStr, int StartPos, int Length, TSearchT
   if (Options.Contains(stWholeWord)) options |= soWholeWord;
   const int end = Length < 0 ? -1 : int(std::min<int64_t>(int64_t(StartPos) + Length, FDocument->Length()));
   return FDocument->FindText(SearchStr, std::max(0, StartPos), end, options);
+}
+
+void TRichEdit::SetWordSeparators(StringView Value) {
+  FWordSeparators = String(Value);
+  if (HandleAllocated()) ApplyWordSeparators();
+}
+
+void TRichEdit::ApplyWordSeparators() {
+  // The line table counts with CR and LF separating, as the lines text has them between lines.
+  String separators = FWordSeparators;
+  if (!separators.empty()) separators += u"\r\n";
+  SetRichEditWordSeparators(TWinControl::Handle(), separators);
+}
+
+int TRichEdit::PrintPages(HDC Dc, const RECT& Area, const std::function<void()>& NewPage) {
+  HandleNeeded();
+  const int dpi = std::max(1, GetDeviceCaps(Dc, LOGPIXELSX));
+  const auto twips = [dpi](LONG pixels) { return LONG(int64_t(pixels) * 1440 / dpi); };
+  FORMATRANGE range;
+  range.hdc = range.hdcTarget = Dc;
+  range.rc = RECT{twips(Area.left), twips(Area.top), twips(Area.right), twips(Area.bottom)};
+  range.rcPage = range.rc;
+  range.chrg = CHARRANGE{0, -1};
+  const LONG length = FDocument->Length();
+  int pages = 0;
+  // The layout made for the pages goes with the last of them, whatever happens in between.
+  struct Release {
+    TRichEdit* Edit;
+    ~Release() { Edit->Send(EM_FORMATRANGE, FALSE, 0); }
+  } release{this};
+  do {
+    if (pages > 0 && NewPage) NewPage();
+    const LONG next = LONG(Send(EM_FORMATRANGE, TRUE, reinterpret_cast<LPARAM>(&range)));
+    ++pages;
+    if (next <= range.chrg.cpMin) break;  // the control always advances; nothing to loop on
+    range.chrg.cpMin = next;
+  } while (range.chrg.cpMin < length);
+  return pages;
 }
 
 void TRichEdit::SetMaxLength(int Value) {

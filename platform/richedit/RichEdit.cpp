@@ -144,6 +144,9 @@ void TRichEditControl::OnEdit(const TEditInfo& info) {
   if (change.Top < change.OldBottom || change.Top < change.NewBottom)
     InvalidateRows(change.Top, change.OldBottom == change.NewBottom ? change.NewBottom : INT32_MAX / 2);
   UpdateScrollBar();
+  // A restyle that moves no selection (an empty document's new default font) still changes
+  // the caret's line.
+  if (info.FormatOnly && info.Inserted == 0) UpdateCaret();
 }
 
 void TRichEditControl::OnChange() {
@@ -453,11 +456,10 @@ LRESULT TRichEditControl::SetCharFormat(UINT scope, const CHARFORMATW* in) {
   } else if (scope & SCF_SELECTION) {
     FDoc->SetSelectionCharFormat(f, mask);
   } else {
+    // Text keeps its own formats; an empty document takes the new default, and tells the layout.
     TCharFormat d = FDoc->DefaultCharFormat();
     ApplyCharFormat(d, f, mask);
     FDoc->SetDefaultCharFormat(d);
-    FLayout.Invalidate();
-    Resize();
   }
   return 1;
 }

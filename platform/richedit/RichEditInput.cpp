@@ -251,6 +251,11 @@ bool TRichEditControl::OnEditingKey(UINT vk) {
     default:
       break;
   }
+  if (control && shift && vk == 'Z') {  // redo, as the desktop's other editors also have it
+    FDoc->Redo();
+    ScrollToCaret();
+    return true;
+  }
   if (!control || shift) return false;
   switch (vk) {
     case 'A':

@@ -263,6 +263,30 @@ TEST_F(RichEditTest, CaretFollowsTypingAndHidesWithoutTheFocus) {
   EXPECT_FALSE(GetCaretPos(&caret));
 }
 
+// An empty control's one line is as high as its default font, and so is the caret on it, also
+// when the font changes while the caret shows.
+TEST_F(RichEditTest, EmptyControlsCaretIsAsHighAsTheDefaultFont) {
+  HWND h = Make(300, 200);
+  const auto caretHeight = [&] {
+    UpdateWindow(h);
+    const Bitmap shot = backend->Screenshot();
+    const COLORREF window = GetSysColor(COLOR_WINDOW);
+    int height = 0;
+    for (int y = 10; y < 210; ++y) height += shot.Pixel32(10 + 1, y).r != GetRValue(window) ? 1 : 0;
+    return height;
+  };
+  const int small = caretHeight();
+  CHARFORMATW cf;
+  cf.dwMask = CFM_SIZE;
+  cf.yHeight = 36 * 20;
+  SendMessageW(h, EM_SETCHARFORMAT, SCF_DEFAULT, reinterpret_cast<LPARAM>(&cf));
+  const int large = caretHeight();
+  EXPECT_GT(small, 8);
+  EXPECT_GT(large, 3 * small);
+  Type(u"x\r");
+  EXPECT_EQ(PosOf(h, 2).y, large);  // the typed line took the same font
+}
+
 // Bold, a colour and a size survive copy and paste; the clipboard also holds the plain text.
 TEST_F(RichEditTest, CopyAndPasteKeepFormats) {
   HWND h = Make(400, 200);
