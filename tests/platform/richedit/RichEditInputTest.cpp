@@ -107,7 +107,7 @@ TEST_F(RichEditTest, UndoAndRedoThroughKeys) {
   EXPECT_EQ(SendMessageW(h, EM_CANUNDO, 0, 0), FALSE);
   Key('Y', false, true);
   EXPECT_EQ(Text(h), u"hello ");
-  Key('Y', false, true);
+  Key('Z', true, true);  // Ctrl+Shift+Z redoes too
   EXPECT_EQ(Text(h), u"hello world");
   EXPECT_EQ(Sel(h).cpMin, 11);
 }
