@@ -308,6 +308,8 @@ void TRichEdit::CreateParams(TCreateParams& Params) {
   if (!FHideSelection) Params.Style |= ES_NOHIDESEL;
   if (FReadOnly) Params.Style |= ES_READONLY;
   if (FScrollBars == ssVertical || FScrollBars == ssBoth) Params.Style |= WS_VSCROLL;
+  if (!FWordWrap) Params.Style |= ES_AUTOHSCROLL;
+  if (!FWordWrap && (FScrollBars == ssHorizontal || FScrollBars == ssBoth)) Params.Style |= WS_HSCROLL;
   Params.ExStyle |= WS_EX_CLIENTEDGE;
   Params.Param = FDocument.get();
 }
@@ -509,6 +511,12 @@ void TRichEdit::SetReadOnly(bool Value) {
   Send(EM_SETREADONLY, Value, 0);
 }
 
+void TRichEdit::SetWordWrap(bool Value) {
+  if (FWordWrap == Value) return;
+  FWordWrap = Value;
+  if (HandleAllocated()) RecreateWnd();
+}
+
 void TRichEdit::SetScrollBars(TScrollStyle Value) {
   if (FScrollBars == Value) return;
   FScrollBars = Value;
@@ -535,6 +543,7 @@ void RegisterRichEditClasses() {
   RegisterProperty<TRichEdit>(u"ReadOnly", &TRichEdit::SetReadOnly);
   RegisterProperty<TRichEdit>(u"WantTabs", &TRichEdit::SetWantTabs);
   RegisterProperty<TRichEdit>(u"WantReturns", &TRichEdit::SetWantReturns);
+  RegisterProperty<TRichEdit>(u"WordWrap", &TRichEdit::SetWordWrap);
   RegisterProperty<TRichEdit>(u"PlainText", &TRichEdit::SetPlainText);
   RegisterProperty<TRichEdit>(u"MaxLength", &TRichEdit::SetMaxLength);
   RegisterEvent<TRichEdit>(u"OnChange", &TRichEdit::OnChange);

@@ -160,6 +160,10 @@ class TRichEdit : public TWinControl {
   void SetWantTabs(bool Value) { FWantTabs = Value; }
   bool WantReturns() const { return FWantReturns; }
   void SetWantReturns(bool Value) { FWantReturns = Value; }
+  // Lines wrap at the window's edge; without, they are as long as their paragraphs and the view
+  // scrolls sideways (with a bar when ScrollBars asks for a horizontal one).
+  bool WordWrap() const { return FWordWrap; }
+  void SetWordWrap(bool Value);
   TScrollStyle ScrollBars() const { return FScrollBars; }
   void SetScrollBars(TScrollStyle Value);
 
@@ -202,6 +206,7 @@ class TRichEdit : public TWinControl {
   bool FReadOnly = false;
   bool FWantTabs = false;
   bool FWantReturns = true;
+  bool FWordWrap = true;
   TScrollStyle FScrollBars = ssNone;
 };
 

@@ -88,6 +88,9 @@ TRichEditControl::TRichEditControl(HWND hwnd, TRichDocument* shared, DWORD style
   FHideSelection = (style & ES_NOHIDESEL) == 0;
   // The window system takes WS_VSCROLL off while the bar is hidden; the wish is kept here.
   FVerticalBar = (style & WS_VSCROLL) != 0;
+  // Asking to scroll sideways (a bar, or scrolling along with the caret) turns wrapping off.
+  FHorizontalBar = (style & WS_HSCROLL) != 0;
+  FLayout.SetWrap((style & (DWORD(WS_HSCROLL) | ES_AUTOHSCROLL)) == 0);
   if (style & ES_READONLY) FOptions |= ECO_READONLY;
   if (style & ES_NOHIDESEL) FOptions |= ECO_NOHIDESEL;
   FTextColor = GetSysColor(COLOR_WINDOWTEXT);
@@ -205,7 +208,7 @@ POINT TRichEditControl::CaretPoint(int position, bool atLineEnd, int* height) {
   const TRichLayout::TLineRef ref = FLayout.LineOf(position, atLineEnd);
   const TLayoutLine& line = FLayout.Line(ref);
   if (height) *height = line.Height;
-  return POINT{kMarginX + FLayout.XOf(ref, position), FLayout.LineY(ref) - FScrollY};
+  return POINT{kMarginX + FLayout.XOf(ref, position) - FScrollX, FLayout.LineY(ref) - FScrollY};
 }
 
 void TRichEditControl::UpdateCaret() {
@@ -238,11 +241,19 @@ void TRichEditControl::ScrollToCaret() {
   const int page = ClientHeight();
   if (top < FScrollY) SetScrollY(top);
   else if (bottom > FScrollY + page) SetScrollY(std::min(top, bottom - page));
+  if (FLayout.Wrap()) return;
+  // Sideways by a third of the view at a time, so that typing on does not scroll every key.
+  RECT client{};
+  GetClientRect(FHandle, &client);
+  const int width = std::max<int>(1, client.Width() - 2 * kMarginX);
+  const int x = FLayout.XOf(ref, FCaret);
+  if (x < FScrollX) SetScrollX(x - width / 3);
+  else if (x >= FScrollX + width) SetScrollX(x - width + width / 3);
 }
 
 int TRichEditControl::PositionFromClient(POINT p, bool* atLineEnd) {
   const TRichLayout::TLineRef ref = FLayout.LineAtY(p.y + FScrollY);
-  const int position = FLayout.PositionAtX(ref, p.x - kMarginX);
+  const int position = FLayout.PositionAtX(ref, p.x - kMarginX + FScrollX);
   if (atLineEnd) {
     const TLayoutLine& line = FLayout.Line(ref);
     *atLineEnd = position == FLayout.ParagraphStart(ref.Paragraph) + line.Start + line.Length &&
@@ -274,6 +285,7 @@ void TRichEditControl::Resize() {
   }
   FLayout.EnsureY(FScrollY + r.Height());
   SetScrollY(FScrollY);
+  SetScrollX(FScrollX);
   UpdateScrollBar();
   InvalidateRect(FHandle, nullptr, FALSE);
   UpdateCaret();
@@ -291,7 +303,33 @@ void TRichEditControl::SetScrollY(int y) {
   UpdateCaret();
 }
 
+void TRichEditControl::SetScrollX(int x) {
+  RECT client{};
+  GetClientRect(FHandle, &client);
+  const int limit = FLayout.Wrap() ? 0 : std::max(0, FLayout.Widest() + 2 * kMarginX - int(client.Width()));
+  x = std::clamp(x, 0, limit);
+  if (x == FScrollX) return;
+  FScrollX = x;
+  UpdateScrollBar();
+  InvalidateRect(FHandle, nullptr, FALSE);
+  UpdateCaret();
+}
+
 void TRichEditControl::UpdateScrollBar() {
+  if (FHorizontalBar) {
+    RECT client{};
+    GetClientRect(FHandle, &client);
+    SCROLLINFO si;
+    si.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
+    si.nMin = 0;
+    si.nMax = std::max(FLayout.Widest() + 2 * kMarginX, FScrollX + int(client.Width())) - 1;
+    si.nPage = UINT(std::max<LONG>(1, client.Width()));
+    si.nPos = FScrollX;
+    SCROLLINFO now;
+    now.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
+    if (!GetScrollInfo(FHandle, SB_HORZ, &now) || now.nMax != si.nMax || now.nPage != si.nPage || now.nPos != si.nPos)
+      SetScrollInfo(FHandle, SB_HORZ, &si, TRUE);
+  }
   if (!FVerticalBar) return;
   SCROLLINFO si;
   si.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
@@ -356,7 +394,7 @@ void TRichEditControl::Paint(HDC target, const RECT& area) {
   const int height = FLayout.Height();
   FLayout.EnsureY(FScrollY + client.Height());
   if (FLayout.Height() != height) UpdateScrollBar();
-  PaintRichLines(FBufferDC, FLayout, POINT{kMarginX, box.top}, FScrollY + box.top, FScrollY + box.bottom,
+  PaintRichLines(FBufferDC, FLayout, POINT{kMarginX - FScrollX, box.top}, FScrollY + box.top, FScrollY + box.bottom,
                  box, PaintStyle());
   BitBlt(target, box.left, box.top, box.Width(), box.Height(), FBufferDC, box.left, box.top, SRCCOPY);
 }
@@ -373,25 +411,41 @@ void TRichEditControl::OnVScroll(int code, int hiword) {
     case SB_TOP: SetScrollY(0); break;
     case SB_BOTTOM: FLayout.EnsureAll(); SetScrollY(FLayout.Height()); break;
     case SB_THUMBTRACK:
-    case SB_THUMBPOSITION: {
-      // The message carries 16 bits; the real position is in the bar. Skinned bars set the
-      // position first and send a copy capped at 0xFFFF; the platform's bar, while its thumb is
-      // dragged, keeps the track position and sends its low 16 bits.
-      SCROLLINFO si;
-      si.fMask = SIF_POS | SIF_TRACKPOS;
-      if (!GetScrollInfo(FHandle, SB_VERT, &si)) {
-        SetScrollY(hiword);
-        break;
-      }
-      const auto matches = [hiword](int value) {
-        return std::min(value, 0xFFFF) == hiword || (value & 0xFFFF) == hiword;
-      };
-      const bool tracking = code == SB_THUMBTRACK && si.nTrackPos != si.nPos && matches(si.nTrackPos);
-      SetScrollY(tracking && !matches(si.nPos) ? si.nTrackPos : si.nPos);
-      break;
-    }
+    case SB_THUMBPOSITION: SetScrollY(ThumbPosition(SB_VERT, code, hiword)); break;
     default: break;
   }
+}
+
+void TRichEditControl::OnHScroll(int code, int hiword) {
+  RECT client{};
+  GetClientRect(FHandle, &client);
+  const int page = std::max<int>(1, client.Width() - 2 * kMarginX);
+  const int step = std::max(1, FLayout.FontFor(FDoc->DefaultCharFormat()).Advance(u"n", 0) * 4);
+  switch (code) {
+    case SB_LINELEFT: SetScrollX(FScrollX - step); break;
+    case SB_LINERIGHT: SetScrollX(FScrollX + step); break;
+    case SB_PAGELEFT: SetScrollX(FScrollX - page); break;
+    case SB_PAGERIGHT: SetScrollX(FScrollX + page); break;
+    case SB_LEFT: SetScrollX(0); break;
+    case SB_RIGHT: SetScrollX(INT32_MAX / 2); break;
+    case SB_THUMBTRACK:
+    case SB_THUMBPOSITION: SetScrollX(ThumbPosition(SB_HORZ, code, hiword)); break;
+    default: break;
+  }
+}
+
+int TRichEditControl::ThumbPosition(int bar, int code, int hiword) {
+  // The message carries 16 bits; the real position is in the bar. Skinned bars set the
+  // position first and send a copy capped at 0xFFFF; the platform's bar, while its thumb is
+  // dragged, keeps the track position and sends its low 16 bits.
+  SCROLLINFO si;
+  si.fMask = SIF_POS | SIF_TRACKPOS;
+  if (!GetScrollInfo(FHandle, bar, &si)) return hiword;
+  const auto matches = [hiword](int value) {
+    return std::min(value, 0xFFFF) == hiword || (value & 0xFFFF) == hiword;
+  };
+  const bool tracking = code == SB_THUMBTRACK && si.nTrackPos != si.nPos && matches(si.nTrackPos);
+  return tracking && !matches(si.nPos) ? si.nTrackPos : si.nPos;
 }
 
 // --- Formats ---------------------------------------------------------------------------------------
@@ -695,6 +749,9 @@ LRESULT TRichEditControl::Handle(UINT msg, WPARAM wParam, LPARAM lParam) {
     }
     case WM_VSCROLL:
       OnVScroll(LOWORD(wParam), HIWORD(wParam));
+      return 0;
+    case WM_HSCROLL:
+      OnHScroll(LOWORD(wParam), HIWORD(wParam));
       return 0;
 
     case WM_GETTEXTLENGTH:

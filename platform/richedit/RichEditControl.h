@@ -40,11 +40,15 @@ class TRichEditControl {
   void Resize();
   int ClientHeight() const;
   void SetScrollY(int y);
+  void SetScrollX(int x);
   void UpdateScrollBar();
   void InvalidateRows(int top, int bottom);
   void Paint(HDC target, const RECT& area);
   TRichPaintStyle PaintStyle() const;
   void OnVScroll(int code, int hiword);
+  void OnHScroll(int code, int hiword);
+  // A scroll bar's position for a thumb message (its 16 bits are not enough).
+  int ThumbPosition(int bar, int code, int hiword);
 
   // --- Document notifications ---
   void OnEdit(const TEditInfo& info);
@@ -96,10 +100,12 @@ class TRichEditControl {
   bool FOverwrite = false;
 
   int FScrollY = 0;
+  int FScrollX = 0;  // only without wrapping
   DWORD FEventMask = 0;
   DWORD FOptions = 0;  // ECO_*
   bool FHideSelection = true;
   bool FVerticalBar = false;
+  bool FHorizontalBar = false;
   bool FFocused = false;
   bool FHasCaret = false;
   SIZE FCaretSize{0, 0};

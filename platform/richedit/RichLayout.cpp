@@ -144,6 +144,17 @@ void TRichLayout::SetWidth(int width) {
   Invalidate();
 }
 
+void TRichLayout::SetWrap(bool wrap) {
+  if (wrap == FWrap) return;
+  FWrap = wrap;
+  Invalidate();
+}
+
+int TRichLayout::Widest() {
+  RebuildSums();
+  return FWidest;
+}
+
 void TRichLayout::SetWordSeparators(StringView separators) {
   FSeparators.clear();
   if (!separators.empty()) {
@@ -168,7 +179,8 @@ void TRichLayout::Invalidate() {
   FSumsValid = false;
   const win::TEXTMETRICW& tm = FFonts.For(FDocument.DefaultCharFormat()).Font().Metrics();
   FEstimateLine = std::max<int>(1, tm.tmHeight);
-  FEstimatePerLine = std::max(1, FWidth / std::max<int>(1, tm.tmAveCharWidth));
+  // Unwrapped, a paragraph is one line unless it breaks itself.
+  FEstimatePerLine = FWrap ? std::max(1, FWidth / std::max<int>(1, tm.tmAveCharWidth)) : INT32_MAX / 2;
   // One pass over the text finds every paragraph's length.
   FUnlaidHeight = 0;
   size_t paragraph = 0;
@@ -187,7 +199,8 @@ void TRichLayout::Invalidate() {
 }
 
 int TRichLayout::EstimateFor(size_t paragraph, int length) {
-  FParas[paragraph].Height = std::max(1, (length + FEstimatePerLine - 1) / FEstimatePerLine) * FEstimateLine;
+  const int64_t lines = std::max<int64_t>(1, (int64_t(length) + FEstimatePerLine - 1) / FEstimatePerLine);
+  FParas[paragraph].Height = int(std::min<int64_t>(lines * FEstimateLine, INT32_MAX / 4));
   return FParas[paragraph].Height;
 }
 
@@ -318,6 +331,7 @@ void TRichLayout::LayOut(size_t paragraph) {
   TParaBox& box = FParas[paragraph];
   box.Lines.clear();
   box.Words = 0;
+  box.Widest = 0;
   int top = 0;
   int i = 0;
   while (true) {
@@ -343,7 +357,7 @@ void TRichLayout::LayOut(size_t paragraph) {
         breakAt = j + 1;
         continue;
       }
-      if (x + advance > right && j > i) {
+      if (FWrap && x + advance > right && j > i) {
         if (breakAt > i) j = breakAt;
         else if (IsLowSurrogate(c) && j - 1 > i) --j;  // keep a pair together
         break;
@@ -401,6 +415,7 @@ void TRichLayout::LayOut(size_t paragraph) {
     while (textEnd > i && IsBreak(FText[size_t(textEnd - 1)])) --textEnd;
     line.Words = CountWords(StringView(FText).substr(size_t(i), size_t(textEnd - i)));
     box.Words += line.Words;
+    box.Widest = std::max(box.Widest, line.Left + line.Width);
     top += line.Height;
     box.Lines.push_back(line);
     if (lastLine) break;
@@ -413,7 +428,7 @@ void TRichLayout::RebuildSums() {
   if (FSumsValid) return;
   FTops.resize(FLaid + 1);
   FFirstLines.resize(FLaid + 1);
-  int top = 0, lines = 0;
+  int top = 0, lines = 0, widest = 0;
   int64_t words = 0;
   for (size_t p = 0; p < FLaid; ++p) {
     FTops[p] = top;
@@ -421,10 +436,12 @@ void TRichLayout::RebuildSums() {
     top += FParas[p].Height;
     lines += int(FParas[p].Lines.size());
     words += FParas[p].Words;
+    widest = std::max(widest, FParas[p].Widest);
   }
   FTops[FLaid] = top;
   FFirstLines[FLaid] = lines;
   FWords = words;
+  FWidest = widest;
   FSumsValid = true;
 }
 
@@ -439,6 +456,7 @@ void TRichLayout::LayOutThrough(size_t paragraph) {
     FTops.push_back(FTops.back() + box.Height);
     FFirstLines.push_back(FFirstLines.back() + int(box.Lines.size()));
     FWords += box.Words;
+    FWidest = std::max(FWidest, box.Widest);
     ++FLaid;
   }
 }

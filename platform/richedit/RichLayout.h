@@ -106,9 +106,14 @@ class TRichLayout {
 
   const TRichDocument& Document() const { return FDocument; }
   int Dpi() const { return FFonts.Dpi(); }
-  // The width lines wrap at; a change lays everything out again.
+  // The width lines wrap at (and are aligned in); a change lays everything out again.
   void SetWidth(int width);
   int Width() const { return FWidth; }
+  // Without wrapping, lines end only at breaks and may be wider than the width.
+  void SetWrap(bool wrap);
+  bool Wrap() const { return FWrap; }
+  // The right edge of the widest line laid out so far.
+  int Widest();
   // The characters that separate words in the per-line word counts (none: no counting).
   void SetWordSeparators(StringView separators);
 
@@ -188,6 +193,7 @@ class TRichLayout {
     std::vector<TLayoutLine> Lines;  // empty until laid out
     int Height = 0;                  // exact once laid out, an estimate before
     int Words = 0;
+    int Widest = 0;                  // the right edge of its widest line
   };
 
   void LayOut(size_t paragraph);
@@ -215,6 +221,7 @@ class TRichLayout {
   const TRichDocument& FDocument;
   TLayoutFonts FFonts;
   int FWidth = 1;
+  bool FWrap = true;
   std::vector<bool> FSeparators;  // by UTF-16 unit below 0x10000; empty: no counting
   std::vector<TParaBox> FParas;   // one per paragraph of the document
   int64_t FUnlaidHeight = 0;      // the estimates of the paragraphs past the prefix
@@ -227,6 +234,7 @@ class TRichLayout {
   std::vector<int> FFirstLines;
   bool FSumsValid = false;
   int64_t FWords = 0;  // over the laid-out prefix
+  int FWidest = 0;     // over the laid-out prefix
   // Scratch space for laying out a paragraph.
   String FText;
   std::vector<const TLayoutFont*> FCharFonts;

@@ -135,6 +135,11 @@ TEST_F(RichEditTest, WordCountIsThatOfTheLinesText) {
   EXPECT_GT(edit->Lines()->WordCount(), 5);
   edit->RecreateWnd();
   EXPECT_EQ(edit->Lines()->WordCount(), countOfText(edit->Lines()->Text()));
+  // Unwrapped, each paragraph is one line (and the long word one word).
+  edit->SetWordWrap(false);
+  EXPECT_EQ(edit->Lines()->Count(), 3);
+  EXPECT_EQ(edit->Lines()->WordCount(), countOfText(edit->Lines()->Text()));
+  edit->SetWordWrap(true);
   int seen = -1;
   edit->OnChange = [&](TObject*) { seen = edit->Lines()->WordCount(); };
   edit->SetSelStart(0);

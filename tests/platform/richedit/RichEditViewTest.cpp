@@ -261,6 +261,36 @@ TEST_F(RichEditTest, ResizingKeepsTheTopTextInView) {
   EXPECT_EQ(PosOf(h, int(top)).y, 0);
 }
 
+// Without wrapping a paragraph is one line however long; the view follows the caret sideways,
+// the horizontal bar spans the widest line, and clicks land where the text is shown.
+TEST_F(RichEditTest, WithoutWrappingTheViewScrollsSideways) {
+  HWND h = Make(200, 100, DWORD(WS_HSCROLL) | ES_AUTOHSCROLL | ES_MULTILINE);
+  const int w = UseMonospace(h);
+  Type(String(100, u'a') + u"Z");
+  EXPECT_EQ(SendMessageW(h, EM_GETLINECOUNT, 0, 0), 1);
+  RECT client{};
+  GetClientRect(h, &client);
+  POINT caret{};
+  ASSERT_TRUE(GetCaretPos(&caret));
+  EXPECT_GE(caret.x, 0);
+  EXPECT_LT(caret.x, client.right);
+  SCROLLINFO si;
+  si.fMask = SIF_ALL;
+  ASSERT_TRUE(GetScrollInfo(h, SB_HORZ, &si));
+  EXPECT_EQ(si.nMax + 1, 101 * w + 2);
+  EXPECT_EQ(si.nPos, -PosOf(h, 0).x + 1);
+  EXPECT_GT(si.nPos, 0);
+  // A click on the last character shown selects before it, where it is drawn.
+  const POINT z = PosOf(h, 100);
+  backend->Click(POINT{10 + z.x + 1, 10 + z.y + 2});
+  Settle();
+  EXPECT_EQ(Sel(h).cpMin, 100);
+  SendMessageW(h, WM_HSCROLL, SB_LEFT, 0);
+  EXPECT_EQ(PosOf(h, 0).x, 1);
+  SendMessageW(h, WM_HSCROLL, SB_PAGERIGHT, 0);
+  EXPECT_EQ(PosOf(h, 0).x, 1 - (client.right - 2));
+}
+
 // Counts the paints a window receives, by subclassing it.
 class PaintCounter {
  public:
