@@ -153,6 +153,38 @@ TEST_F(RichEditTest, WordCountIsThatOfTheLinesText) {
   EXPECT_EQ(alone.Lines()->WordCount(), 3);
 }
 
+// Between Lines' BeginUpdate and EndUpdate nothing is painted and no change is announced, even
+// while messages run; the end brings one repaint and one change notice.
+TEST_F(RichEditTest, BeginAndEndUpdateGiveOneRepaint) {
+  TRichEdit* edit = MakeEditor();
+  edit->SetText(u"abcdefgh");
+  Application->ProcessMessages();
+  int paints = 0, changes = 0;
+  const WNDPROC old = reinterpret_cast<WNDPROC>(GetWindowLongPtrW(edit->Handle(), GWLP_WNDPROC));
+  ScopedWndProc counting([&](HWND w, UINT m, WPARAM wp, LPARAM lp) -> LRESULT {
+    if (m == WM_PAINT) ++paints;
+    return CallWindowProcW(old, w, m, wp, lp);
+  });
+  SetWindowLongPtrW(edit->Handle(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(counting.Get()));
+  edit->OnChange = [&](TObject*) { ++changes; };
+  edit->Lines()->BeginUpdate();
+  for (int i = 0; i < 8; ++i) {  // as Change Case does: one character at a time, without undo
+    edit->SetSelStart(i);
+    edit->SetSelLength(1);
+    const String upper(1, char16_t(u'A' + i));
+    SendMessageW(edit->Handle(), EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(upper.c_str()));
+    Application->ProcessMessages();
+  }
+  EXPECT_EQ(paints, 0);
+  EXPECT_EQ(changes, 0);
+  edit->Lines()->EndUpdate();
+  Application->ProcessMessages();
+  EXPECT_EQ(paints, 1);
+  EXPECT_EQ(changes, 1);
+  EXPECT_EQ(edit->Text(), u"ABCDEFGH");
+  SetWindowLongPtrW(edit->Handle(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(old));
+}
+
 // An empty editor's line (and caret) takes a new font or default format at once.
 TEST_F(RichEditTest, EmptyEditorTakesItsFontAtOnce) {
   TRichEdit* edit = MakeEditor();

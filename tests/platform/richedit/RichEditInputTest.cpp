@@ -169,6 +169,32 @@ TEST_F(RichEditTest, MouseClicksAndDragsSelect) {
   EXPECT_EQ(Sel(h).cpMax, 19);
 }
 
+// A drag that leaves the window below keeps scrolling and selecting while the button is held.
+TEST_F(RichEditTest, DragBelowTheWindowScrollsOn) {
+  HWND h = Make(300, 100);
+  String text;
+  for (int i = 0; i < 100; ++i) text += u"line " + IntToStr(i) + u"\r\n";
+  SendMessageW(h, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
+  backend->MoveTo(POINT{11, 15});  // before the first character
+  backend->Press();
+  backend->MoveTo(POINT{30, 150});  // 40 pixels below the control
+  Settle();
+  const LRESULT first = SendMessageW(h, EM_GETFIRSTVISIBLELINE, 0, 0);
+  for (int i = 0; i < 20; ++i) {
+    backend->VClock().Advance(50);
+    Settle();
+  }
+  const LRESULT later = SendMessageW(h, EM_GETFIRSTVISIBLELINE, 0, 0);
+  EXPECT_GE(later, first + 10);
+  backend->Release();
+  Settle();
+  backend->VClock().Advance(500);
+  Settle();
+  EXPECT_EQ(SendMessageW(h, EM_GETFIRSTVISIBLELINE, 0, 0), later);  // stops with the button
+  EXPECT_EQ(Sel(h).cpMin, 0);
+  EXPECT_GT(Sel(h).cpMax, SendMessageW(h, EM_LINEINDEX, later, 0));
+}
+
 // What the user selects becomes the primary selection; the middle button pastes it (or another
 // program's) where it goes down, and a click that empties the selection gives it up.
 TEST_F(RichEditTest, MiddleButtonPastesThePrimarySelection) {

@@ -174,6 +174,24 @@ TEST_F(RichEditTest, WrapsIntoDisplayLines) {
 namespace richtest {
 namespace {
 
+// A justified paragraph's lines end at the right edge, its last line and a line ended by a line
+// break do not; the carets follow the widened blanks.
+TEST_F(RichEditTest, JustifiedLinesReachTheRightEdgeExceptTheLast) {
+  HWND h = Make(200, 200, ES_MULTILINE);
+  const int w = UseMonospace(h);
+  SetWindowPos(h, nullptr, 0, 0, 2 + 10 * w, 200, SWP_NOMOVE | SWP_NOZORDER);  // ten characters a line
+  Replace(h, u"aa bb cc dd ee\u000Bff gg");
+  PARAFORMAT2 pf;
+  pf.dwMask = PFM_ALIGNMENT;
+  pf.wAlignment = PFA_JUSTIFY;
+  SendMessageW(h, EM_SETPARAFORMAT, 0, reinterpret_cast<LPARAM>(&pf));
+  ASSERT_EQ(SendMessageW(h, EM_GETLINECOUNT, 0, 0), 3);  // "aa bb cc ", "dd ee", "ff gg"
+  EXPECT_EQ(PosOf(h, 8).x, 1 + 10 * w);                  // after "cc": the edge
+  EXPECT_EQ(PosOf(h, 3).x, 1 + 2 * w + (w + (10 - 8) * w / 2));  // "bb" moved by half the room
+  EXPECT_EQ(PosOf(h, 14).x, 1 + 5 * w);                  // "dd ee" ends at a line break
+  EXPECT_EQ(PosOf(h, 20).x, 1 + 5 * w);                  // the last line stays as it is
+}
+
 String NumberedLines(int count) {
   String text;
   for (int i = 0; i < count; ++i) text += u"line " + IntToStr(i) + u"\r\n";
@@ -450,6 +468,37 @@ TEST_F(RichEditTest, SelectionStaysVisibleWithoutTheFocusOnlyWhenAsked) {
     EXPECT_EQ(backend->ScreenPixel(10 + p.x, 10 + p.y + 1) == highlight, keep);
     DestroyWindow(h);
   }
+}
+
+// The background colour, and painting into a DC handed in with WM_PAINT or WM_PRINTCLIENT
+// (as the skin does for its pictures of the control).
+TEST_F(RichEditTest, PaintsItsBackgroundColourIntoAGivenDc) {
+  HWND h = Make(200, 100);
+  Type(u"MMMM");
+  const COLORREF cream = RGB(250, 240, 200);
+  EXPECT_EQ(COLORREF(SendMessageW(h, EM_SETBKGNDCOLOR, 0, LPARAM(cream))), GetSysColor(COLOR_WINDOW));
+  const auto paintInto = [&](UINT msg) {
+    HDC dc = CreateCompatibleDC(nullptr);
+    HBITMAP bitmap = CreateCompatibleBitmap(dc, 200, 100);
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    SendMessageW(h, msg, reinterpret_cast<WPARAM>(dc), msg == WM_PRINTCLIENT ? LPARAM(PRF_CLIENT) : 0);
+    Bitmap pixels = *LookupBitmap(bitmap);
+    SelectObject(dc, old);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+    return pixels;
+  };
+  for (UINT msg : {UINT(WM_PAINT), UINT(WM_PRINTCLIENT)}) {
+    const Bitmap pixels = paintInto(msg);
+    EXPECT_EQ(pixels.Pixel32(150, 80), (Bgra{200, 240, 250, 255})) << msg;
+    int ink = 0;
+    for (int y = 0; y < 20; ++y)
+      for (int x = 0; x < 60; ++x) ink += pixels.Pixel32(x, y).r < 100 ? 1 : 0;
+    EXPECT_GT(ink, 20) << msg;
+  }
+  SendMessageW(h, EM_SETBKGNDCOLOR, 1, 0);  // back to the system's window colour
+  const COLORREF window = GetSysColor(COLOR_WINDOW);
+  EXPECT_EQ(paintInto(WM_PRINTCLIENT).Pixel32(150, 80), (Bgra{GetBValue(window), GetGValue(window), GetRValue(window), 255}));
 }
 
 TEST_F(RichEditTest, AutomaticTextTakesTheControlsTextColour) {
