@@ -252,6 +252,7 @@ void TRichEditStrings::LoadFromFile(StringView FileName) {
     doc.Load(ReadPlainText(std::string_view(reinterpret_cast<const char*>(data.data()), data.size()),
                            doc.DefaultCharFormat()));
   }
+  FOwner->Send(EM_SCROLLCARET);  // the new document from its start
 }
 
 void TRichEditStrings::SaveToFile(StringView FileName) const {
@@ -410,6 +411,7 @@ void TRichEdit::SetText(const String& Value) {
   FDocument->ReplaceSelection(Value, false);
   FDocument->SetSelection(0, 0);
   FDocument->EndUpdate();
+  Send(EM_SCROLLCARET);
 }
 
 int TRichEdit::SelStart() const { return FDocument->SelStart(); }
@@ -525,9 +527,13 @@ void TRichEdit::SetScrollBars(TScrollStyle Value) {
 
 void TRichEdit::Clear() {
   FDocument->Clear();
+  Send(EM_SCROLLCARET);
 }
 
-void TRichEdit::Undo() { FDocument->Undo(); }
+void TRichEdit::Undo() {
+  if (HandleAllocated()) Send(WM_UNDO);  // the window shows where the undo happened
+  else FDocument->Undo();
+}
 void TRichEdit::CutToClipboard() { Send(WM_CUT); }
 void TRichEdit::CopyToClipboard() { Send(WM_COPY); }
 void TRichEdit::PasteFromClipboard() { Send(WM_PASTE); }

@@ -146,6 +146,7 @@ void TRichEditControl::OnEdit(const TEditInfo& info) {
   // Rows below the touched paragraphs move only when those change height.
   if (change.Top < change.OldBottom || change.Top < change.NewBottom)
     InvalidateRows(change.Top, change.OldBottom == change.NewBottom ? change.NewBottom : INT32_MAX / 2);
+  SetScrollY(FScrollY);  // a document that got shorter than the view scrolls back
   UpdateScrollBar();
   // A restyle that moves no selection (an empty document's new default font) still changes
   // the caret's line.
@@ -785,13 +786,18 @@ LRESULT TRichEditControl::Handle(UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_COPY: Copy(); return 0;
     case WM_PASTE: Paste(); return 0;
     case WM_CLEAR:
-      if (!(FOptions & ECO_READONLY)) FDoc->ReplaceSelection(u"", true);
+      if (!(FOptions & ECO_READONLY)) {
+        FDoc->ReplaceSelection(u"", true);
+        ScrollToCaret();
+      }
       return 0;
     case WM_UNDO:
     case EM_UNDO:
-      return FDoc->Undo() ? TRUE : FALSE;
-    case EM_REDO:
-      return FDoc->Redo() ? TRUE : FALSE;
+    case EM_REDO: {
+      const bool done = msg == EM_REDO ? FDoc->Redo() : FDoc->Undo();
+      if (done) ScrollToCaret();
+      return done ? TRUE : FALSE;
+    }
     case EM_CANUNDO:
       return FDoc->CanUndo() ? TRUE : FALSE;
     case EM_CANREDO:

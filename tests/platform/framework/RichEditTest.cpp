@@ -101,8 +101,15 @@ TEST_F(RichEditTest, FilesLoadAsRtfThenPlainTextAndSaveAsRtf) {
 
   const std::string savedPath = TempPath("richedit_out.rtf");
   edit->Lines()->SaveToFile(Utf8ToString(savedPath));
+  // A file opened while the view shows the end of a long text shows from its start.
+  String many;
+  for (int i = 0; i < 200; ++i) many += u"line\r\n";
+  edit->SetText(many);
+  edit->SetSelStart(int(many.size()) / 2);
+  ASSERT_GT(SendMessageW(edit->Handle(), EM_GETFIRSTVISIBLELINE, 0, 0), 50);
   edit->Lines()->LoadFromFile(Utf8ToString(textPath));
   EXPECT_EQ(edit->Text(), u"{ not rtf\r\nsecond line");
+  EXPECT_EQ(SendMessageW(edit->Handle(), EM_GETFIRSTVISIBLELINE, 0, 0), 0);
   edit->Lines()->LoadFromFile(Utf8ToString(savedPath));
   EXPECT_EQ(edit->Text(), u"one two\r\nthree");
   edit->SetSelStart(4);

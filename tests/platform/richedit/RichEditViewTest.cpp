@@ -262,8 +262,8 @@ TEST_F(RichEditTest, ScrollsInPixelsThroughTheScrollBar) {
 }
 
 // Wrapping anew keeps the line the user was reading at the top of the view; line queries there
-// need only the lines down to it.
-TEST_F(RichEditTest, ResizingKeepsTheTopTextInView) {
+// need only the lines down to it. A document that gets shorter than the view scrolls back.
+TEST_F(RichEditTest, ResizingAndShorteningKeepTheTextInView) {
   HWND h = Make(600, 200);
   String text;
   for (int i = 0; i < 400; ++i) text += u"paragraph " + IntToStr(i) + u" with words enough to wrap when narrow\r\n";
@@ -277,6 +277,11 @@ TEST_F(RichEditTest, ResizingKeepsTheTopTextInView) {
   EXPECT_GT(first, 150);  // more lines above it now
   EXPECT_EQ(SendMessageW(h, EM_LINEINDEX, first, 0), top);
   EXPECT_EQ(PosOf(h, int(top)).y, 0);
+  // An owner that shortens the document behind the window's back still finds the text in view.
+  TRichDocument* document = RichEditDocument(h);
+  document->SetSelection(0, document->Length());
+  document->ReplaceSelection(u"short");
+  EXPECT_EQ(PosOf(h, 0).y, 0);
 }
 
 // Without wrapping a paragraph is one line however long; the view follows the caret sideways,
