@@ -1,7 +1,6 @@
 #include "platform/richedit/RichEdit.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "platform/base/Errors.h"
 #include "platform/richedit/RichEditControl.h"
@@ -600,8 +599,6 @@ LRESULT TRichEditControl::StreamIn(UINT flags, EDITSTREAM* stream) {
     if (flags & SF_RTF) {
       content = ReadRtf(data, FDoc->DefaultCharFormat());
     } else if (flags & SF_UNICODE) {
-      String text(data.size() / 2, u'\0');
-      std::memcpy(text.data(), data.data(), text.size() * 2);
       content = ReadPlainText(std::string("\xFF\xFE", 2) + data, FDoc->DefaultCharFormat());
     } else {
       content = ReadPlainText(data, FDoc->DefaultCharFormat());
