@@ -5,10 +5,10 @@
 #include <cstring>
 
 #include "platform/base/Errors.h"
-#include "platform/windows/Backend.h"
 #include "platform/richedit/RichEditControl.h"
 #include "platform/richedit/RtfReader.h"
 #include "platform/richedit/RtfWriter.h"
+#include "platform/windows/Backend.h"
 
 namespace win {
 
