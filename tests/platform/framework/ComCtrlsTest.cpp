@@ -351,3 +351,36 @@ TEST_F(ComCtrlsTest, ButtonsAddedOrFreedLaterTakeOrGiveBackTheirPlace) {
 
 }  // namespace
 }  // namespace fwtest
+
+namespace fwtest {
+namespace {
+
+TEST_F(ComCtrlsTest, EdgesAndBorderWidthFrameTheClientArea) {
+  ReadBars();
+  // One pixel per edge line on each side named.
+  bar->SetEdgeBorders({ebTop, ebBottom});
+  Application->ProcessMessages();
+  RECT window, client;
+  GetWindowRect(bar->Handle(), &window);
+  GetClientRect(bar->Handle(), &client);
+  EXPECT_EQ(window.Height() - client.Height(), 4);
+  EXPECT_EQ(window.Width(), client.Width());
+  EXPECT_EQ(bar->Height(), 24 + 4) << "AutoSize counts the edges";
+  POINT origin{0, 0};
+  ClientToScreen(bar->Handle(), &origin);
+  EXPECT_EQ(origin.y - window.top, 2);
+  // The outer line is lowered: its top is the shadow colour.
+  const Bgra top = backend->ScreenPixel(window.left + 50, window.top);
+  EXPECT_EQ(RGB(top.r, top.g, top.b), GetSysColor(COLOR_BTNSHADOW));
+  bar->SetEdgeInner(esNone);
+  bar->SetBorderWidth(3);
+  Application->ProcessMessages();
+  GetWindowRect(bar->Handle(), &window);
+  GetClientRect(bar->Handle(), &client);
+  EXPECT_EQ(window.Height() - client.Height(), 2 + 6);
+  EXPECT_EQ(window.Width() - client.Width(), 6);
+  EXPECT_EQ(bar->Height(), 24 + 8);
+}
+
+}  // namespace
+}  // namespace fwtest
