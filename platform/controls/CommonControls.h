@@ -10,6 +10,7 @@
 // CDDS_POSTPAINT or CDDS_ITEMPOSTPAINT), CDRF_NOTIFYPOSTERASE. Items carry their state as
 // CDIS_* bits in uItemState.
 
+#include "platform/graphics/ImageLists.h"
 #include "platform/windows/Windows.h"
 
 namespace win {
@@ -102,6 +103,14 @@ using NMCLICK = NMMOUSE;
 
 // Registers the status bar, toolbar and tool tip classes (RegisterControlClasses does too).
 void InitCommonControls();
+
+// The classic disabled look of a picture: its shape (the visible pixels darker than a light
+// grey) embossed in the 3-D highlight colour, one pixel down and right, under the shadow
+// colour. Pixels of the key colour count as transparent (CLR_NONE: alpha alone decides).
+// The toolbar, image-list buttons and the framework's glyph buttons draw disabled pictures so.
+void DrawEmbossedPicture(HDC dc, const Bitmap& picture, RECT source, int x, int y,
+                         COLORREF key = CLR_NONE);
+void DrawEmbossedImage(HDC dc, HIMAGELIST list, int index, int x, int y);
 
 }  // namespace win
 

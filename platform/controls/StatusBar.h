@@ -16,7 +16,8 @@
 // With SBARS_SIZEGRIP the grip is drawn and answers HTBOTTOMRIGHT, so dragging it sizes the
 // top-level window, while that window has a sizing frame and is not maximised.
 // Clicks notify the parent: NM_CLICK, NM_RCLICK, NM_DBLCLK, NM_RDBLCLK with an NMMOUSE whose
-// dwItemSpec is the part (SB_SIMPLEID in simple mode, -1 outside every part).
+// dwItemSpec is the part (SB_SIMPLEID in simple mode, -1 outside every part). SB_SETTIPTEXTW
+// keeps a part's tip text for SB_GETTIPTEXTW; the bar shows no tips itself.
 
 #include "platform/controls/CommonControls.h"
 

@@ -39,38 +39,6 @@ struct Item {
   bool Enabled() const { return (state & TBSTATE_ENABLED) != 0; }
 };
 
-// The image of a list drawn as a disabled shape: its outline embossed in the 3-D colours.
-void DrawEmbossed(HDC dc, HIMAGELIST list, int index, int x, int y) {
-  IMAGEINFO info;
-  if (!ImageList_GetImageInfo(list, index, &info)) return;
-  const Bitmap* strip = LookupBitmap(info.hbmImage);
-  if (!strip) return;
-  const RECT r = info.rcImage;
-  auto shape = [&](COLORREF color) {
-    Bitmap pixels(r.Width(), r.Height());
-    for (int py = 0; py < r.Height(); ++py)
-      for (int px = 0; px < r.Width(); ++px) {
-        const Bgra& s = strip->Pixel32(r.left + px, r.top + py);
-        // The darker half of the picture's visible pixels makes the shape.
-        const int luma = (s.r * 30 + s.g * 59 + s.b * 11) / 100;
-        if (s.a >= 128 && luma < 192)
-          pixels.Pixel32(px, py) = Bgra{GetBValue(color), GetGValue(color), GetRValue(color), 255};
-      }
-    return CreateBitmapHandle(std::move(pixels));
-  };
-  HDC memory = CreateCompatibleDC(dc);
-  BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
-  for (int pass = 0; pass < 2; ++pass) {
-    HBITMAP picture = shape(GetSysColor(pass == 0 ? COLOR_BTNHIGHLIGHT : COLOR_BTNSHADOW));
-    HGDIOBJ old = SelectObject(memory, picture);
-    const int at = pass == 0 ? 1 : 0;
-    AlphaBlend(dc, x + at, y + at, r.Width(), r.Height(), memory, 0, 0, r.Width(), r.Height(), blend);
-    SelectObject(memory, old);
-    DeleteObject(picture);
-  }
-  DeleteDC(memory);
-}
-
 void DrawArrowDown(HDC dc, int cx, int cy, COLORREF color) {
   for (int i = 0; i < 3; ++i) {
     RECT run{cx - 2 + i, cy - 1 + i, cx + 3 - i, cy + i};
@@ -541,7 +509,7 @@ void ToolBarState::PaintButton(HDC dc, int index, UINT state, LRESULT flags, con
     if (!enabled && disabledImages && it.image < ImageList_GetImageCount(disabledImages)) {
       ImageList_Draw(disabledImages, it.image, dc, imageX, imageY, ILD_TRANSPARENT);
     } else if (!enabled || indeterminate) {
-      DrawEmbossed(dc, images, it.image, imageX, imageY);
+      DrawEmbossedImage(dc, images, it.image, imageX, imageY);
     } else {
       HIMAGELIST list = (isHot && hotImages && it.image < ImageList_GetImageCount(hotImages)) ? hotImages : images;
       const bool mark = (state & CDIS_MARKED) && !(flags & TBCDRF_NOMARK);

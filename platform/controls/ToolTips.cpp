@@ -36,7 +36,10 @@ SIZE MeasureTip(HFONT font, const String& text, int maxWidth, UINT textFormat) {
 void PaintTip(HDC dc, RECT rect, HFONT font, const String& text, COLORREF back, COLORREF fore,
               UINT textFormat) {
   FillSolidRect(dc, &rect, back);
-  FrameRect(dc, &rect, GetSysColorBrush(COLOR_WINDOWFRAME));
+  // The frame in the text's colour, as the classic tips have it.
+  HBRUSH frame = CreateSolidBrush(fore);
+  FrameRect(dc, &rect, frame);
+  DeleteObject(frame);
   RECT inside = rect;
   InflateRect(&inside, -(kBorder + kPadX), -(kBorder + kPadY));
   SaveDC(dc);

@@ -111,8 +111,8 @@ struct TTHITTESTINFOW {
 // window that never takes the activation) and the TTS_* styles given.
 HWND CreateToolTipWindow(HWND owner, DWORD tipStyle);
 
-// The classic look of a tip, shared with the framework's hint window: the size a text needs
-// (one line, or wrapped at maxWidth when that is positive) and its face inside `rect`.
+// The classic look of a tip: the size a text needs (one line, or wrapped at maxWidth when that
+// is positive) and its face inside `rect`.
 SIZE MeasureTip(HFONT font, const String& text, int maxWidth, UINT textFormat = 0);
 void PaintTip(HDC dc, RECT rect, HFONT font, const String& text, COLORREF back, COLORREF fore,
               UINT textFormat = 0);

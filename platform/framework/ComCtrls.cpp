@@ -5,6 +5,7 @@
 #include "platform/base/Colors.h"
 #include "platform/controls/Controls.h"
 #include "platform/framework/FormReader.h"
+#include "platform/framework/StdCtrls.h"
 
 using namespace win;
 
@@ -681,9 +682,12 @@ void TToolBar::ControlInserted(TControl* Control) {
     FSortPending = true;
     return;
   }
-  // A control added later goes where its Left puts it among the others.
-  auto at = std::find_if(FEntries.begin(), FEntries.end(),
-                         [&](const Entry& e) { return e.control->Left() >= Control->Left(); });
+  // A control added later goes to the end of the row, unless its Left points inside the row:
+  // then before the first control at or right of that point.
+  auto at = FEntries.end();
+  if (Control->Left() > 0)
+    at = std::find_if(FEntries.begin(), FEntries.end(),
+                      [&](const Entry& e) { return e.control->Left() >= Control->Left(); });
   const int index = int(at - FEntries.begin());
   FEntries.insert(at, entry);
   if (HandleAllocated()) {
@@ -931,9 +935,8 @@ void RegisterComCtrls() {
   static bool done = false;
   if (done) return;
   done = true;
-  RegisterFrameworkClasses();
-  RegisterEnum<TAlignment>({{u"taLeftJustify", taLeftJustify}, {u"taRightJustify", taRightJustify},
-                            {u"taCenter", taCenter}});
+  // Tool bars hold combo boxes and the like; TAlignment comes from there too.
+  RegisterStdControls();
   RegisterEnum<TStatusPanelStyle>({{u"psText", psText}, {u"psOwnerDraw", psOwnerDraw}});
   RegisterEnum<TStatusPanelBevel>({{u"pbNone", pbNone}, {u"pbLowered", pbLowered}, {u"pbRaised", pbRaised}});
   RegisterEnum<TToolButtonStyle>({{u"tbsButton", tbsButton}, {u"tbsCheck", tbsCheck},

@@ -4,7 +4,8 @@
 // "ToolbarWindow32".
 //
 // Tool bar. The bar's controls stand in a row in the order of their Left (a description's order
-// when Lefts tie); each is one item of the platform bar: a TToolButton its button or separator,
+// when Lefts tie; a control added later goes to the end unless its Left points inside the row);
+// each is one item of the platform bar: a TToolButton its button or separator,
 // any other control a separator as wide as the control, which the control covers, vertically
 // centred. The bar lays the items out (ButtonWidth x ButtonHeight buttons, wrapping when
 // Wrapable) and places its controls where their items went; with AutoSize its height follows

@@ -47,7 +47,10 @@ enum : win::UINT {
                                       // focused control does not want, offered to its form;
                                       // answer non-zero when used
   CM_DIALOGCHAR = 0xB006,
-  CM_CANCELMODE = 0xB004,             // lParam: the control that takes over (cancel drags, captures)
+  CM_CANCELMODE = 0xB004,             // a press in progress is cancelled: to the control that
+                                      // loses the focus (lParam: the one that takes it) and to
+                                      // the one holding the mouse when its window gets
+                                      // WM_CANCELMODE (lParam 0)
   CM_FOCUSCHANGED = 0xB007,           // lParam: the form's new active control
   CM_PARENTFONTCHANGED = 0xB008,
   CM_PARENTCOLORCHANGED = 0xB009,

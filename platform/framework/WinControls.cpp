@@ -454,6 +454,7 @@ void TWinControl::WndProc(TMessage& Message) {
         TControl* left = controlstate::MouseControl();
         controlstate::MouseControl() = nullptr;
         left->Perform(CM_MOUSELEAVE, 0, LPARAM(reinterpret_cast<uintptr_t>(left)));
+        if (Application) Application->HintMouseMessage(nullptr, Message);
       }
       DefaultHandler(Message);
       return;
@@ -484,7 +485,18 @@ void TWinControl::WndProc(TMessage& Message) {
       }
       DefaultHandler(Message);
       return;
+    case WM_CANCELMODE:
+      // Someone else takes the mouse (a modal form, a menu, this window disabled): the control
+      // holding it, windowless or this one, lets go of its press.
+      if (TControl* held = FCaptureControl) {
+        FCaptureControl = nullptr;
+        held->Perform(CM_CANCELMODE, 0, 0);
+      }
+      Perform(CM_CANCELMODE, 0, 0);
+      DefaultHandler(Message);
+      return;
     case WM_MOUSEWHEEL:
+      if (Application) Application->CancelHint();
       if (Perform(CM_MOUSEWHEEL, Message.WParam, Message.LParam) != 0) {
         Message.Result = 1;
         return;
@@ -530,6 +542,7 @@ void TWinControl::HandleMouseMessage(TMessage& Message) {
   TControl* target = FCaptureControl;
   if (!target && Message.Msg != WM_MOUSEWHEEL) target = ControlAtPos(p, false);
   TrackMouse(target ? target : this);
+  if (Application) Application->HintMouseMessage(target ? target : this, Message);
   if (target) {
     const LPARAM local = MAKELPARAM(p.x - target->Left(), p.y - target->Top());
     const bool press = Message.Msg == WM_LBUTTONDOWN || Message.Msg == WM_RBUTTONDOWN ||

@@ -59,8 +59,8 @@ Backend& WindowManager::GetBackend() {
 }
 
 void WindowManager::SetBackend(std::unique_ptr<Backend> backend) {
-  // Every window belongs to the screen it was made on. Without a screen yet, the only windows
-  // are the one whose first use of the backend is choosing it now: it belongs to the new one.
+  // Every window belongs to the screen it was made on. The first screen is chosen while the
+  // program's first window is being made: that window is not one to destroy.
   if (FBackend)
     for (HWND h : std::vector<HWND>(FTopLevels)) DestroyWindow(h);
   if (FBackend) FBackend->Attach(nullptr);

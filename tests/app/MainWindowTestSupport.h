@@ -58,7 +58,8 @@ class MainWindowTest : public fwtest::FrameworkTest {
   bool CloseProgram() {
     PostMessageW(MainForm->Handle(), win::WM_CLOSE, 0, 0);
     Pump();
-    if (MainForm && MainForm->Visible()) return false;
+    // An allowed close ends the message loop; the program then frees its forms.
+    if (!Application->Terminated()) return false;
     EndProgram();
     return true;
   }

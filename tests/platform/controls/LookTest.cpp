@@ -9,6 +9,7 @@
 #include "platform/base/Files.h"
 #include "platform/controls/StatusBar.h"
 #include "platform/controls/ToolBar.h"
+#include "platform/controls/ToolTips.h"
 #include "platform/graphics/ImageCodecs.h"
 #include "platform/graphics/Text.h"
 
@@ -274,6 +275,30 @@ TEST_F(LookTest, ToolBarsAndStatusBarMatchTheReviewedPicture) {
   ExpectMatchesReference(WindowPicture(*backend, window), u"CommonControls.png");
   DestroyWindow(window);
   ImageList_Destroy(images);
+}
+
+}  // namespace
+}  // namespace ctltest
+
+namespace ctltest {
+namespace {
+
+TEST_F(LookTest, ToolTipMatchesTheReviewedPicture) {
+  HWND button = Make(WC_BUTTON, u"Save", BS_PUSHBUTTON, Bounds(20, 20, 80, 24), 7);
+  HWND tip = CreateToolTipWindow(parent, TTS_ALWAYSTIP);
+  TOOLINFOW ti;
+  ti.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+  ti.hwnd = parent;
+  ti.uId = UINT_PTR(button);
+  ti.lpszText = const_cast<char16_t*>(u"Save the document (Ctrl+S)");
+  SendMessageW(tip, TTM_ADDTOOLW, 0, LPARAM(&ti));
+  backend->MoveTo(At(button, 30, 10));
+  wintest::Pump();
+  backend->VClock().Advance(600);
+  wintest::Pump();
+  ASSERT_TRUE(IsWindowVisible(tip));
+  ExpectMatchesReference(WindowPicture(*backend, tip), u"ToolTip.png");
+  DestroyWindow(tip);
 }
 
 }  // namespace

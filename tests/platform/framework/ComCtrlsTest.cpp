@@ -283,3 +283,104 @@ TEST_F(ComCtrlsTest, StatusPanelsReachThePlatformBarAndOwnerDrawnOnesTheirEvent)
 
 }  // namespace
 }  // namespace fwtest
+
+namespace fwtest {
+namespace {
+
+TEST_F(ComCtrlsTest, ToolButtonsShowTheirHints) {
+  // The platform bar takes the mouse, yet the framework still knows which button it is over.
+  TBarsForm* f = ReadBars();
+  TToolButton* add = Button(f, u"NewBtn");
+  add->SetHint(u"New|Starts an empty document");
+  auto rest = [&](TControl* c, int x, int y, unsigned ms) {
+    backend->MoveTo(c->ClientToScreen(POINT{x, y}));
+    Application->ProcessMessages();
+    for (unsigned t = 0; t < ms; t += 10) {
+      backend->VClock().Advance(10);
+      Application->ProcessMessages();
+    }
+  };
+  auto shown = [] {
+    HWND h = FindWindowByClass(u"THintWindow");
+    return h && IsWindowVisible(h) ? GetWindowText(h) : String();
+  };
+  rest(add, 10, 10, 600);
+  EXPECT_EQ(shown(), u"New");
+  rest(Button(f, u"Bullet"), 10, 10, 200);
+  EXPECT_EQ(shown(), u"Bullets");
+  // Off the bar: gone; without ShowHint: none.
+  rest(f, 300, 200, 200);
+  EXPECT_EQ(shown(), u"");
+  bar->SetShowHint(false);
+  rest(add, 10, 10, 1000);
+  EXPECT_EQ(shown(), u"");
+}
+
+}  // namespace
+}  // namespace fwtest
+
+namespace fwtest {
+namespace {
+
+TEST_F(ComCtrlsTest, ButtonsAddedOrFreedLaterTakeOrGiveBackTheirPlace) {
+  TBarsForm* f = ReadBars();
+  const LRESULT before = SendMessageW(bar->Handle(), TB_BUTTONCOUNT, 0, 0);
+  auto* last = NewComponent<TToolButton>(f);
+  last->SetParent(bar);
+  Application->ProcessMessages();
+  EXPECT_EQ(bar->Buttons(bar->ButtonCount() - 1), last) << "a new button goes to the end";
+  EXPECT_EQ(last->Left(), 148);
+  auto* placed = NewComponent<TToolButton>(f);
+  placed->SetLeft(30);
+  placed->SetParent(bar);
+  Application->ProcessMessages();
+  EXPECT_EQ(placed->Index(), 2) << "before the combo box, the first control right of 30";
+  EXPECT_EQ(placed->Left(), 34);
+  auto* sizes = dynamic_cast<TControl*>(f->FindComponent(u"Sizes"));
+  EXPECT_EQ(sizes->Left(), 63);
+  EXPECT_EQ(SendMessageW(bar->Handle(), TB_BUTTONCOUNT, 0, 0), before + 2);
+  placed->Free();
+  Application->ProcessMessages();
+  EXPECT_EQ(sizes->Left(), 34);
+  EXPECT_EQ(SendMessageW(bar->Handle(), TB_BUTTONCOUNT, 0, 0), before + 1);
+  // A hidden control gives its room to the next one.
+  sizes->SetVisible(false);
+  Application->ProcessMessages();
+  EXPECT_EQ(Button(f, u"Gap2")->Left(), 34);
+}
+
+}  // namespace
+}  // namespace fwtest
+
+namespace fwtest {
+namespace {
+
+TEST_F(ComCtrlsTest, EdgesAndBorderWidthFrameTheClientArea) {
+  ReadBars();
+  // One pixel per edge line on each side named.
+  bar->SetEdgeBorders({ebTop, ebBottom});
+  Application->ProcessMessages();
+  RECT window, client;
+  GetWindowRect(bar->Handle(), &window);
+  GetClientRect(bar->Handle(), &client);
+  EXPECT_EQ(window.Height() - client.Height(), 4);
+  EXPECT_EQ(window.Width(), client.Width());
+  EXPECT_EQ(bar->Height(), 24 + 4) << "AutoSize counts the edges";
+  POINT origin{0, 0};
+  ClientToScreen(bar->Handle(), &origin);
+  EXPECT_EQ(origin.y - window.top, 2);
+  // The outer line is lowered: its top is the shadow colour.
+  const Bgra top = backend->ScreenPixel(window.left + 50, window.top);
+  EXPECT_EQ(RGB(top.r, top.g, top.b), GetSysColor(COLOR_BTNSHADOW));
+  bar->SetEdgeInner(esNone);
+  bar->SetBorderWidth(3);
+  Application->ProcessMessages();
+  GetWindowRect(bar->Handle(), &window);
+  GetClientRect(bar->Handle(), &client);
+  EXPECT_EQ(window.Height() - client.Height(), 2 + 6);
+  EXPECT_EQ(window.Width() - client.Width(), 6);
+  EXPECT_EQ(bar->Height(), 24 + 8);
+}
+
+}  // namespace
+}  // namespace fwtest

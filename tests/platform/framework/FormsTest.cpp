@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/framework/IniFiles.h"
 #include "tests/platform/framework/FrameworkTestSupport.h"
 
 namespace {
@@ -122,6 +123,78 @@ TEST_F(FormsTest, OnDestroyRunsOnceWithTheComponentsStillThere) {
   form->Free();
   EXPECT_EQ(events, std::vector<std::string>{"destroy with EditWin"});
   EXPECT_EQ(Screen->FormCount(), 0);
+}
+
+// A form whose OnCreate and OnDestroy fail, as a settings file that cannot be written does.
+class TFailingForm : public TForm {
+ public:
+  explicit TFailingForm(TComponent* AOwner) : TForm(AOwner) {
+    OnCreate = [](TObject*) { throw EIniFileException(u"Unable to write to /ro/Quillet.ini"); };
+    OnDestroy = [](TObject*) { throw EIniFileException(u"Unable to write to /ro/Quillet.ini"); };
+  }
+  String ClassName() const override { return u"TFailingForm"; }
+};
+
+TEST_F(FormsTest, ErrorsInOnCreateAndOnDestroyAreShownAndNeverEscape) {
+  TFailingForm* form = nullptr;
+  Application->CreateForm(form);
+  ASSERT_NE(form, nullptr);
+  EXPECT_EQ(Application->MainForm(), form);
+  EXPECT_EQ(errors, std::vector<String>{u"Unable to write to /ro/Quillet.ini."});
+
+  // Freed directly, and freed by the application at the end of the run (from a destructor).
+  errors.clear();
+  form->Free();
+  EXPECT_EQ(Screen->FormCount(), 0);
+  Application->CreateForm(form);
+  errors.clear();
+  FreeApplication();
+  EXPECT_EQ(errors, std::vector<String>{u"Unable to write to /ro/Quillet.ini."});
+}
+
+TEST_F(FormsTest, AnErrorWhileRunShowsTheMainFormIsShownAndTheLoopRuns) {
+  TForm* main = nullptr;
+  Application->CreateForm(main);
+  main->OnShow = [](TObject*) { throw EInOutError(u"Cannot open the last document"); };
+  bool looped = false;
+  backend->Script([&] {
+    looped = true;
+    PostMessageW(main->Handle(), WM_CLOSE, 0, 0);
+  });
+  Application->Run();
+  EXPECT_TRUE(looped);
+  EXPECT_EQ(errors, std::vector<String>{u"Cannot open the last document."});
+}
+
+// A form class with a window style of its own.
+class TToolForm : public TForm {
+ public:
+  using TForm::TForm;
+  String ClassName() const override { return u"TToolForm"; }
+
+ protected:
+  void CreateParams(TCreateParams& Params) override {
+    TForm::CreateParams(Params);
+    Params.ExStyle |= WS_EX_TOOLWINDOW;
+  }
+};
+
+TEST_F(FormsTest, TheWindowIsMadeOnFirstNeedFromTheCompleteForm) {
+  TToolForm* form = NewComponent<TToolForm>(Application);
+  form->SetBounds(30, 40, 300, 200);
+  form->SetClientWidth(250);
+  form->SetClientHeight(150);
+  EXPECT_FALSE(form->HandleAllocated()) << "sizing a form does not make its window";
+  const POINT origin = form->ClientOrigin();
+  form->Show();
+  EXPECT_EQ(GetClassName(form->Handle()), u"TToolForm");
+  EXPECT_NE(GetWindowLongW(form->Handle(), GWL_EXSTYLE) & WS_EX_TOOLWINDOW, 0);
+  RECT client;
+  GetClientRect(form->Handle(), &client);
+  EXPECT_EQ(client, Bounds(0, 0, 250, 150));
+  POINT p{0, 0};
+  ClientToScreen(form->Handle(), &p);
+  EXPECT_EQ(p, origin);
 }
 
 TEST_F(FormsTest, RunShowsTheMainFormAndEndsWhenItCloses) {
