@@ -4,6 +4,7 @@
 
 #include "platform/base/Files.h"
 #include "platform/framework/FormReader.h"
+#include "platform/framework/Printers.h"
 #include "platform/richedit/RichEdit.h"
 #include "platform/richedit/RichFiles.h"
 #include "platform/richedit/RtfReader.h"
@@ -464,6 +465,37 @@ void TRichEdit::Clear() {
 void TRichEdit::Undo() { FDocument->Undo(); }
 void TRichEdit::CutToClipboard() { Send(WM_CUT); }
 void TRichEdit::CopyToClipboard() { Send(WM_COPY); }
+void TRichEdit::Print(const String& Caption) {
+  TPrinter* printer = Printer();
+  printer->SetTitle(Caption);
+  HandleNeeded();
+  printer->BeginDoc();
+  try {
+    HDC dc = printer->Handle();
+    FORMATRANGE range;
+    range.hdc = range.hdcTarget = dc;
+    range.rc = RECT{0, 0, MulDiv(printer->PageWidth(), 1440, GetDeviceCaps(dc, LOGPIXELSX)),
+                    MulDiv(printer->PageHeight(), 1440, GetDeviceCaps(dc, LOGPIXELSY))};
+    range.rcPage = range.rc;
+    range.chrg = CHARRANGE{0, -1};
+    const int length = FDocument->Length();
+    // Each call places whole lines from cpMin and answers where the next page starts; it
+    // always moves on, even past a line taller than the page.
+    for (;;) {
+      const int next = int(Send(EM_FORMATRANGE, TRUE, LPARAM(&range)));
+      if (next >= length || next <= range.chrg.cpMin) break;
+      printer->NewPage();
+      range.chrg.cpMin = next;
+    }
+    Send(EM_FORMATRANGE, FALSE, 0);
+    printer->EndDoc();
+  } catch (...) {
+    Send(EM_FORMATRANGE, FALSE, 0);
+    printer->Abort();
+    throw;
+  }
+}
+
 void TRichEdit::PasteFromClipboard() { Send(WM_PASTE); }
 
 // --- Registration -------------------------------------------------------------------------------

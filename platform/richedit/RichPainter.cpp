@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/graphics/PrintPage.h"
 #include "platform/graphics/Text.h"
 
 namespace {
@@ -9,7 +10,7 @@ namespace {
 using namespace win;
 
 // Draws one stretch of text with the glyphs at their plain advances, as the layout measured
-// them, so that carets and hit tests agree with the pixels.
+// them, so that carets and hit tests agree with the pixels (on a printer's page, as text).
 void DrawText(DeviceContext& dc, const TextFont& font, POINT at, StringView text, COLORREF color,
               const RECT& clip) {
   Bitmap* target = dc.Target();
@@ -20,7 +21,7 @@ void DrawText(DeviceContext& dc, const TextFont& font, POINT at, StringView text
   TextPaint paint;
   paint.FColor = color;
   paint.FPlainAdvances = true;
-  font.Draw(*target, rects, dc.LogicalToTarget(at), text, paint);
+  DrawTextLine(dc, font, rects, dc.LogicalToTarget(at), text, paint);
 }
 
 COLORREF ColorOf(TColor color, const TRichPaintStyle& style) {
