@@ -148,8 +148,9 @@ HDC ResetDCW(HDC dc, const DEVMODEW* mode) {
   if (!state || state->job || !mode) return nullptr;
   state->copies = std::max<short>(1, mode->dmCopies);
   state->collate = mode->dmCollate;
-  if (std::optional<PageSetup> setup = PrinterPaper(state->printer))
-    SetPrinterPageSetup(dc, WithPaper(*setup, mode->dmPaperSize));
+  if (mode->dmPaperSize)
+    if (std::optional<PageSetup> setup = PrinterPaper(state->printer))
+      SetPrinterPageSetup(dc, WithPaper(*setup, mode->dmPaperSize));
   return dc;
 }
 

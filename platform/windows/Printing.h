@@ -26,7 +26,7 @@ std::optional<PageSetup> PrinterPaper(StringView printer);
 
 enum : short { DMPAPER_LETTER = 1, DMPAPER_A4 = 9 };
 struct DEVMODEW {
-  short dmPaperSize = 0;  // 0: the printer's own paper
+  short dmPaperSize = 0;  // 0: the printer's own paper (ResetDCW: the paper stays)
   short dmCopies = 1;
   bool dmCollate = true;
 };
