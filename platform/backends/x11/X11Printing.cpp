@@ -46,7 +46,10 @@ cups_dest_t* NamedDest(StringView printer) {
 
 String LastCupsError() {
   const char* text = cupsLastErrorString();
-  return text && *text ? Utf8ToString(text) : String(u"the printing service did not answer");
+  const String reason = text && *text ? Utf8ToString(text) : String(u"no reason given");
+  if (cupsLastError() == IPP_STATUS_ERROR_SERVICE_UNAVAILABLE)
+    return u"the printing service cannot be reached (" + reason + u")";
+  return reason;
 }
 
 class CupsJob final : public PrintJob {
