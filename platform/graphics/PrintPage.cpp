@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "platform/graphics/DeviceContext.h"
 
@@ -82,21 +83,21 @@ String PrintedPage::Text() const {
 
 RECT PrintedPage::DrawnBox() const {
   RECT box{INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
+  const int width = FRaster.Width();
   for (int y = 0; y < FRaster.Height(); ++y) {
     const Bgra* row = FRaster.Row32(y);
-    int first = -1, last = -1;
-    for (int x = 0; x < FRaster.Width(); ++x)
-      if (row[x].a) {
-        first = x;
-        break;
-      }
-    if (first < 0) continue;
-    for (int x = FRaster.Width() - 1; x >= first; --x)
-      if (row[x].a) {
-        last = x;
-        break;
-      }
-    box.left = std::min<LONG>(box.left, first);
+    // Two pixels at a time: most rows of a printed page are empty.
+    int x = 0;
+    for (; x + 1 < width; x += 2) {
+      uint64_t pair;
+      std::memcpy(&pair, row + x, sizeof pair);
+      if (pair & 0xFF000000FF000000ull) break;
+    }
+    if (x >= width || (x == width - 1 && !row[x].a)) continue;
+    if (!row[x].a) ++x;
+    int last = width - 1;
+    while (!row[last].a) --last;
+    box.left = std::min<LONG>(box.left, x);
     box.right = std::max<LONG>(box.right, last + 1);
     box.top = std::min<LONG>(box.top, y);
     box.bottom = y + 1;
