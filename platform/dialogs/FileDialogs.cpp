@@ -482,11 +482,22 @@ class FileDialog {
         return;
       }
     }
-    const String withExt = WithDefaultExtension(name, FOfn->defExt, &CurrentFilter());
-    // Opening: the name as typed when that file exists, else with the default extension.
-    if (FSave || !FileExists(path)) {
-      name = withExt;
+    if (FSave) {
+      name = WithDefaultExtension(name, FOfn->defExt, &CurrentFilter());
       path = ResolvePath(folder, name, FHome);
+    } else if (!FileExists(path)) {
+      // Opening: the name as typed when that file exists, else with the default extension or
+      // one of the chosen type's own extensions, whichever names a file.
+      std::vector<String> candidates{WithDefaultExtension(name, FOfn->defExt, &CurrentFilter())};
+      for (const String& pattern : CurrentFilter().patterns)
+        if (pattern.size() > 2 && pattern.compare(0, 2, u"*.") == 0 && !HasWildcards(pattern.substr(2)))
+          candidates.push_back(name + pattern.substr(1));
+      for (const String& candidate : candidates)
+        if (FileExists(ResolvePath(folder, candidate, FHome))) {
+          name = candidate;
+          path = ResolvePath(folder, name, FHome);
+          break;
+        }
     }
     if (!FSave && !FileExists(path) && (FOfn->Flags & OFN_FILEMUSTEXIST)) {
       Refuse(u"\"" + name + u"\" was not found.\nCheck the file name and try again.");

@@ -2,10 +2,14 @@
 
 #include "platform/framework/Dialogs.h"
 
+#include <algorithm>
+
 #include "platform/dialogs/FileDialogs.h"
 #include "platform/dialogs/FindDialogs.h"
 #include "platform/dialogs/FontDialog.h"
+#include "platform/dialogs/PrintDialog.h"
 #include "platform/framework/FormReader.h"
+#include "platform/framework/Printers.h"
 
 using namespace win;
 
@@ -177,6 +181,36 @@ void TFindDialog::Notify(FINDREPLACEW& Fr) {
   }
 }
 
+// --- TPrintDialog ---
+
+bool TPrintDialog::Execute() {
+  TPrinter* printer = Printer();
+  printer->Refresh();
+  PRINTDLGW pd;
+  pd.hwndOwner = OwnerWindow();
+  pd.printer = printer->PrinterName();
+  pd.outputFile = printer->FileName();
+  pd.nCopies = WORD(FCopies > 0 ? FCopies : printer->Copies());
+  pd.Flags = PD_NOPAGENUMS | PD_NOSELECTION;
+  if (FCopies > 0 ? FCollate : printer->Collate()) pd.Flags |= PD_COLLATE;
+  if (FOptions.Contains(poDisablePrintToFile)) pd.Flags |= PD_DISABLEPRINTTOFILE;
+  Fire(OnShow, this);
+  const bool ok = PrintDlgW(&pd);
+  if (ok) {
+    const std::vector<String>& names = printer->Printers();
+    const auto it = std::find(names.begin(), names.end(), pd.printer);
+    printer->SetPrinterIndex(it == names.end() ? -1 : int(it - names.begin()));
+    printer->SetCopies(pd.nCopies);
+    printer->SetCollate(pd.Flags & PD_COLLATE);
+    if (pd.Flags & PD_PRINTTOFILE) printer->SetFileName(pd.outputFile);
+    FCopies = pd.nCopies;
+    FCollate = pd.Flags & PD_COLLATE;
+    FPrintToFile = pd.Flags & PD_PRINTTOFILE;
+  }
+  Fire(OnClose, this);
+  return ok;
+}
+
 // --- Registration ---
 
 void RegisterDialogClasses() {
@@ -229,6 +263,15 @@ void RegisterDialogClasses() {
   RegisterProperty<TFontDialog>(u"Options", &TFontDialog::SetOptions);
   RegisterProperty<TFontDialog>(u"MinFontSize", &TFontDialog::SetMinFontSize);
   RegisterProperty<TFontDialog>(u"MaxFontSize", &TFontDialog::SetMaxFontSize);
+
+  RegisterEnum<TPrintDialogOption>({{u"poPrintToFile", poPrintToFile}, {u"poPageNums", poPageNums},
+                                    {u"poSelection", poSelection}, {u"poWarning", poWarning},
+                                    {u"poHelp", poHelp}, {u"poDisablePrintToFile", poDisablePrintToFile}});
+  RegisterClass<TPrintDialog>(u"TPrintDialog");
+  RegisterProperty<TPrintDialog>(u"Copies", &TPrintDialog::SetCopies);
+  RegisterProperty<TPrintDialog>(u"Collate", &TPrintDialog::SetCollate);
+  RegisterProperty<TPrintDialog>(u"PrintToFile", &TPrintDialog::SetPrintToFile);
+  RegisterProperty<TPrintDialog>(u"Options", &TPrintDialog::SetOptions);
 
   RegisterClass<TFindDialog>(u"TFindDialog");
   RegisterClass<TReplaceDialog>(u"TReplaceDialog");

@@ -183,5 +183,35 @@ class TReplaceDialog : public TFindDialog {
   friend class TFindDialog;
 };
 
+// --- Print ---
+enum TPrintDialogOption { poPrintToFile, poPageNums, poSelection, poWarning, poHelp, poDisablePrintToFile };
+using TPrintDialogOptions = TSet<TPrintDialogOption>;
+
+// The printer, its copies and collation; OK makes the chosen printer, copies, collation and
+// PDF file Printer()'s own.
+class TPrintDialog : public TCommonDialog {
+ public:
+  explicit TPrintDialog(TComponent* AOwner) : TCommonDialog(AOwner) {}
+  String ClassName() const override { return u"TPrintDialog"; }
+  bool Execute() override;
+
+  // 0: the printer's own number of copies.
+  int Copies() const { return FCopies; }
+  void SetCopies(int Value) { FCopies = Value; }
+  bool Collate() const { return FCollate; }
+  void SetCollate(bool Value) { FCollate = Value; }
+  // After OK: whether the PDF file printer was chosen.
+  bool PrintToFile() const { return FPrintToFile; }
+  void SetPrintToFile(bool Value) { FPrintToFile = Value; }
+  TPrintDialogOptions Options() const { return FOptions; }
+  void SetOptions(TPrintDialogOptions Value) { FOptions = Value; }
+
+ private:
+  int FCopies = 0;
+  bool FCollate = false;
+  bool FPrintToFile = false;
+  TPrintDialogOptions FOptions;
+};
+
 // Publishes the dialog components for form descriptions (called by RegisterFrameworkClasses).
 void RegisterDialogClasses();

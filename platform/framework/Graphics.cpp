@@ -35,7 +35,8 @@ void TFont::Assign(TPersistent* Source) {
   }
   if (IsEqual(*other)) return;
   FName = other->FName;
-  FHeight = other->FHeight;
+  // A font from another resolution keeps its size in points.
+  FHeight = other->FPixelsPerInch == FPixelsPerInch ? other->FHeight : MulDiv(other->FHeight, FPixelsPerInch, other->FPixelsPerInch);
   FColor = other->FColor;
   FStyle = other->FStyle;
   FCharset = other->FCharset;
@@ -44,7 +45,8 @@ void TFont::Assign(TPersistent* Source) {
 }
 
 bool TFont::IsEqual(const TFont& Other) const {
-  return FName == Other.FName && FHeight == Other.FHeight && FColor == Other.FColor &&
+  return FName == Other.FName && FHeight == Other.FHeight && FPixelsPerInch == Other.FPixelsPerInch &&
+         FColor == Other.FColor &&
          FStyle == Other.FStyle && FCharset == Other.FCharset && FPitch == Other.FPitch;
 }
 
@@ -86,9 +88,16 @@ void TFont::SetName(const String& Value) {
   Changed();
 }
 
-int TFont::Size() const { return -MulDiv(FHeight, 72, PixelsPerInch); }
+int TFont::Size() const { return -MulDiv(FHeight, 72, FPixelsPerInch); }
 
-void TFont::SetSize(int Value) { SetHeight(-MulDiv(Value, PixelsPerInch, 72)); }
+void TFont::SetSize(int Value) { SetHeight(-MulDiv(Value, FPixelsPerInch, 72)); }
+
+void TFont::SetPixelsPerInch(int Value) {
+  if (Value <= 0 || Value == FPixelsPerInch) return;
+  FHeight = MulDiv(FHeight, Value, FPixelsPerInch);
+  FPixelsPerInch = Value;
+  Changed();
+}
 
 void TFont::SetHeight(int Value) {
   if (Value == FHeight) return;

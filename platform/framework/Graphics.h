@@ -43,9 +43,12 @@ class TGraphicsObject : public TPersistent {
 
 class TFont : public TGraphicsObject {
  public:
-  // The screen's resolution: Size (points) and Height (pixels, negative = character height)
-  // convert at 96 pixels per inch.
-  static constexpr int PixelsPerInch = 96;
+  // Size (points) and Height (pixels, negative = character height) convert at the font's
+  // resolution: the screen's 96 pixels per inch, or a printer's for its canvas.
+  static constexpr int ScreenPixelsPerInch = 96;
+  int PixelsPerInch() const { return FPixelsPerInch; }
+  // Keeps the size in points.
+  void SetPixelsPerInch(int Value);
 
   TFont();
   ~TFont() override;
@@ -83,6 +86,7 @@ class TFont : public TGraphicsObject {
 
   String FName = u"MS Sans Serif";
   int FHeight = -11;
+  int FPixelsPerInch = ScreenPixelsPerInch;
   TColor FColor = clWindowText;
   TFontStyles FStyle;
   TFontCharset FCharset = win::DEFAULT_CHARSET;

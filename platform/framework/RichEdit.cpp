@@ -4,6 +4,7 @@
 
 #include "platform/base/Files.h"
 #include "platform/framework/FormReader.h"
+#include "platform/framework/Printers.h"
 #include "platform/richedit/RichEdit.h"
 #include "platform/richedit/RichFiles.h"
 #include "platform/richedit/RtfReader.h"
@@ -536,6 +537,21 @@ void TRichEdit::Undo() {
 }
 void TRichEdit::CutToClipboard() { Send(WM_CUT); }
 void TRichEdit::CopyToClipboard() { Send(WM_COPY); }
+void TRichEdit::Print(const String& Caption) {
+  TPrinter* printer = Printer();
+  printer->SetTitle(Caption);
+  HandleNeeded();
+  printer->BeginDoc();
+  try {
+    PrintPages(printer->Handle(), RECT{0, 0, printer->PageWidth(), printer->PageHeight()},
+               [printer] { printer->NewPage(); });
+    printer->EndDoc();
+  } catch (...) {
+    printer->Abort();
+    throw;
+  }
+}
+
 void TRichEdit::PasteFromClipboard() { Send(WM_PASTE); }
 
 // --- Registration -------------------------------------------------------------------------------

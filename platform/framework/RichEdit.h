@@ -173,6 +173,9 @@ class TRichEdit : public TWinControl {
   void CutToClipboard();
   void CopyToClipboard();
   void PasteFromClipboard();
+  // Prints the whole document on Printer() as one job of that title, laid out over each
+  // page's printable area; a new page starts whenever one is full.
+  void Print(const String& Caption);
 
   TNotifyEvent OnChange;
   TNotifyEvent OnSelectionChange;

@@ -1,5 +1,7 @@
 #include "platform/graphics/DeviceContext.h"
 
+#include "platform/graphics/PrintPage.h"
+
 namespace win {
 
 namespace {
@@ -453,7 +455,19 @@ int GetDeviceCaps(HDC dc, int index) {
   DeviceContext* d = LookupDC(dc);
   if (!d) return 0;
   const Bitmap* t = d->Target();
-  const int w = t ? t->Width() : 0, h = t ? t->Height() : 0;
+  int w = t ? t->Width() : 0, h = t ? t->Height() : 0;
+  if (const PageSetup* paper = d->Paper()) {
+    w = paper->printable.Width();
+    h = paper->printable.Height();
+    switch (index) {
+      case TECHNOLOGY: return DT_RASPRINTER;
+      case PHYSICALWIDTH: return paper->paper.cx;
+      case PHYSICALHEIGHT: return paper->paper.cy;
+      case PHYSICALOFFSETX: return paper->printable.left;
+      case PHYSICALOFFSETY: return paper->printable.top;
+      default: break;
+    }
+  }
   // Millimetres at the DC's resolution, rounded.
   const int64_t dpi = d->Resolution();
   auto mm = [dpi](int pixels) { return int((int64_t(pixels) * 254 + dpi * 5) / (dpi * 10)); };

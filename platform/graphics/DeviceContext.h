@@ -13,6 +13,7 @@
 // and the clip region, and inside the target.
 
 #include <algorithm>
+#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -21,6 +22,9 @@
 #include "platform/graphics/Region.h"
 
 namespace win {
+
+struct PageSetup;
+class PrintedPage;
 
 enum : int { TRANSPARENT = 1, OPAQUE = 2 };
 
@@ -149,6 +153,13 @@ class DeviceContext : public GdiObject {
   int Resolution() const { return FResolution; }
   void SetResolution(int dpi) { FResolution = dpi; }
 
+  // Printer DCs (PrintPage.h): the paper GetDeviceCaps reports, and the page being drawn, whose
+  // raster is the DC's surface and which keeps text as text (null between pages).
+  const PageSetup* Paper() const { return FPaper.get(); }
+  void SetPaper(std::shared_ptr<const PageSetup> paper) { FPaper = std::move(paper); }
+  PrintedPage* Page() const { return FPage.get(); }
+  std::shared_ptr<PrintedPage> SwapPage(std::shared_ptr<PrintedPage> page) { return std::exchange(FPage, std::move(page)); }
+
  private:
   void InitState();
 
@@ -163,6 +174,8 @@ class DeviceContext : public GdiObject {
   int FClipTargetWidth = 0;
   int FClipTargetHeight = 0;
   int FResolution = 96;
+  std::shared_ptr<const PageSetup> FPaper;
+  std::shared_ptr<PrintedPage> FPage;
 };
 
 template <class F>
@@ -249,6 +262,10 @@ BOOL RectVisible(HDC dc, const RECT* rect);
 
 enum : int {
   TECHNOLOGY = 2,
+  PHYSICALWIDTH = 110,
+  PHYSICALHEIGHT = 111,
+  PHYSICALOFFSETX = 112,
+  PHYSICALOFFSETY = 113,
   HORZSIZE = 4,
   VERTSIZE = 6,
   HORZRES = 8,
@@ -262,12 +279,14 @@ enum : int {
   SIZEPALETTE = 104,
   SHADEBLENDCAPS = 120,
 };
-enum : int { DT_RASDISPLAY = 1 };
+enum : int { DT_RASDISPLAY = 1, DT_RASPRINTER = 2 };
 enum : int { RC_BITBLT = 1, RC_DI_BITMAP = 0x80, RC_STRETCHBLT = 0x800, RC_STRETCHDIB = 0x2000 };
 enum : int { SB_CONST_ALPHA = 1, SB_PIXEL_ALPHA = 2, SB_GRAD_RECT = 0x10, SB_GRAD_TRI = 0x20 };
 // A 32-bit raster device of 96 dpi unless SetDeviceResolution said otherwise; HORZRES and VERTRES
 // are the DC's target size (0 without one) and the physical size follows from them at the
-// resolution. 0 for unknown indexes and dead DCs.
+// resolution. A printer's DC answers from its paper: HORZRES and VERTRES are the printable
+// area, PHYSICALWIDTH/HEIGHT the sheet and PHYSICALOFFSETX/Y the printable area's corner on it,
+// all in pixels at its resolution, also between pages. 0 for unknown indexes and dead DCs.
 int GetDeviceCaps(HDC dc, int index);
 // Makes a DC report another resolution (1..4800 dpi): a memory DC standing in for a printer page.
 // Drawing is unchanged; what is laid out for the DC is measured at that resolution.

@@ -1,5 +1,7 @@
 #include "platform/graphics/Text.h"
 
+#include "platform/graphics/PrintPage.h"
+
 #include <algorithm>
 #include <climits>
 #include <cstring>
@@ -61,7 +63,7 @@ struct TextTarget {
 
   void Draw(POINT logicalTopLeft, StringView text, const std::vector<RECT>& clip, const TextPaint& paint) {
     if (!bitmap) return;
-    font.Draw(*bitmap, clip, dc.LogicalToTarget(logicalTopLeft), text, paint);
+    DrawTextLine(dc, font, clip, dc.LogicalToTarget(logicalTopLeft), text, paint);
   }
 
   TextPaint Paint(bool rightToLeft = false) const {

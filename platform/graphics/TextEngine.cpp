@@ -485,6 +485,31 @@ void TextFont::Draw(Bitmap& target, const std::vector<RECT>& clip, POINT origin,
   }
 }
 
+void TextFont::DrawAsText(cairo_t* cr, POINT origin, StringView text, const TextPaint& paint) const {
+  const Impl& f = *FImpl;
+  if (text.empty()) return;
+  cairo_save(cr);
+  cairo_translate(cr, origin.x, origin.y);
+  cairo_rotate(cr, -f.angle);
+  cairo_scale(cr, f.xScale, 1.0);
+  cairo_set_source_rgb(cr, GetRValue(paint.FColor) / 255.0, GetGValue(paint.FColor) / 255.0,
+                       GetBValue(paint.FColor) / 255.0);
+  if (f.symbol) {
+    int i = 0;
+    for (size_t k = 0; k < text.size(); ++k) {
+      if (text[k] >= 0xDC00 && text[k] < 0xE000 && k > 0) continue;
+      cairo_save(cr);
+      DrawSymbol(cr, text[k], double(i++) * f.SymbolAdvance(), f.em, f.metrics.tmHeight);
+      cairo_restore(cr);
+    }
+  } else {
+    PangoLayout* layout = f.Prepare(text, paint.FRightToLeft, &paint);
+    cairo_translate(cr, 0, f.metrics.tmAscent - double(pango_layout_get_baseline(layout)) / PANGO_SCALE);
+    pango_cairo_show_layout(cr, layout);
+  }
+  cairo_restore(cr);
+}
+
 namespace {
 
 bool HasFixedSpacing(const FcPattern* font) {

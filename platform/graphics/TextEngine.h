@@ -23,6 +23,9 @@
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/Fonts.h"
 
+// Cairo's drawing context, as cairo.h declares it.
+typedef struct _cairo cairo_t;
+
 namespace win {
 
 enum : BYTE {
@@ -95,6 +98,11 @@ class TextFont {
   // turned about `origin` by the font's escapement.
   void Draw(Bitmap& target, const std::vector<RECT>& clip, POINT origin, StringView text,
             const TextPaint& paint) const;
+
+  // Draws the same line as glyphs of the font on a Cairo context whose user space is the
+  // line's pixels (a PDF page scaled to them): the same shaping and glyph positions as Draw,
+  // so the text stays text. Clipping is the caller's.
+  void DrawAsText(cairo_t* cr, POINT origin, StringView text, const TextPaint& paint) const;
 
   struct Impl;
 

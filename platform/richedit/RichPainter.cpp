@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/graphics/PrintPage.h"
 #include "platform/graphics/Text.h"
 
 namespace {
@@ -9,7 +10,8 @@ namespace {
 using namespace win;
 
 // Draws one stretch of text with the glyphs at their plain advances, as the layout measured
-// them, so that carets and hit tests agree with the pixels. rects: the clip in target pixels.
+// them, so that carets and hit tests agree with the pixels (on a printer's page, as text). rects:
+// the clip in target pixels.
 void DrawText(DeviceContext& dc, const std::vector<RECT>& rects, const TextFont& font, POINT at, StringView text,
               COLORREF color) {
   Bitmap* target = dc.Target();
@@ -17,7 +19,7 @@ void DrawText(DeviceContext& dc, const std::vector<RECT>& rects, const TextFont&
   TextPaint paint;
   paint.FColor = color;
   paint.FPlainAdvances = true;
-  font.Draw(*target, rects, dc.LogicalToTarget(at), text, paint);
+  DrawTextLine(dc, font, rects, dc.LogicalToTarget(at), text, paint);
 }
 
 // The engine's own blend of a colour by coverage, so that a kept picture gives the same pixels.
@@ -61,7 +63,8 @@ void PaintRichLines(HDC hdc, TRichLayout& layout, POINT origin, int top, int bot
   if (!dc || top >= bottom) return;
   std::vector<RECT> rects;
   dc->ForEachClipRect(dc->LogicalToDevice(clip), [&](const RECT& r) { rects.push_back(r); });
-  const bool pictures = style.GlyphPictures && dc->Target() && dc->Target()->Format() == PixelFormat::Bgra32;
+  const bool pictures =
+      style.GlyphPictures && !dc->Page() && dc->Target() && dc->Target()->Format() == PixelFormat::Bgra32;
   TRichLayout::TLineRef ref = layout.LineAtY(top);
   const bool hasSelection = style.SelEnd > style.SelStart;
   String run;

@@ -37,4 +37,8 @@ std::unique_ptr<Backend> CreateBackend(std::string_view name) {
   return it->second();
 }
 
+std::unique_ptr<PrintJob> Backend::StartPrintJob(const PrintJobInfo& info) {
+  throw Exception(u"There is no printer \"" + info.printer + u"\"");
+}
+
 }  // namespace win

@@ -24,6 +24,7 @@
 #include "platform/base/Geometry.h"
 #include "platform/base/Strings.h"
 #include "platform/graphics/Bitmap.h"
+#include "platform/graphics/PrintPage.h"
 #include "platform/windows/WinDef.h"
 
 namespace win {
@@ -126,6 +127,32 @@ struct ClipboardData {
   std::optional<std::string> rtf;  // the bytes of an RTF document
 };
 
+// A printer the system's printing offers.
+struct PrinterInfo {
+  String name;
+  String description;  // the printer's make and model, or its administrator's comment
+  String location;
+  String status;       // "Ready", "Printing", "Stopped" (and why, when the system says)
+  bool isDefault = false;
+};
+
+struct PrintJobInfo {
+  String printer;
+  String title;
+  int copies = 1;
+  bool collate = true;
+};
+
+// One job on a printer: its pages in order, then Finish sends them, or Abort drops them. Finish
+// raises Exception with the printing system's own message when the system refuses the job.
+class PrintJob {
+ public:
+  virtual ~PrintJob() = default;
+  virtual void AddPage(std::unique_ptr<PrintedPage> page) = 0;
+  virtual void Finish() = 0;
+  virtual void Abort() = 0;
+};
+
 // Answers what a program has selected, when someone pastes it; see SetPrimarySelection.
 using PrimarySelectionSource = std::function<ClipboardData()>;
 
@@ -211,6 +238,14 @@ class Backend {
   // Whether per-pixel alpha windows can be shown (a compositing screen).
   virtual bool LayeredWindowsAvailable() const = 0;
   virtual void Beep() = 0;
+
+  // --- Printing ---
+  // The printing system's printers, the default one first; none without a printing system.
+  virtual std::vector<PrinterInfo> Printers() { return {}; }
+  // A printer's paper, margins and resolution; nothing for a printer the system does not know.
+  virtual std::optional<PageSetup> PrinterPaper(StringView) { return std::nullopt; }
+  // Starts a job on one of Printers(); raises Exception when the job cannot start.
+  virtual std::unique_ptr<PrintJob> StartPrintJob(const PrintJobInfo& info);
 };
 
 // --- Selection ---

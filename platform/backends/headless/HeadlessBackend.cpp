@@ -1,8 +1,10 @@
 #include "platform/backends/headless/HeadlessBackend.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/base/Colors.h"
+#include "platform/base/Errors.h"
 #include "platform/windows/VirtualKeys.h"
 #include "platform/windows/Windows.h"
 
@@ -357,6 +359,49 @@ WaitResult HeadlessBackend::WaitForEvents(std::optional<uint64_t> timeoutMs) {
 
 void RegisterHeadlessBackend() {
   RegisterBackend("headless", [] { return std::make_unique<HeadlessBackend>(); });
+}
+
+namespace {
+
+class RecordingJob final : public PrintJob {
+ public:
+  RecordingJob(std::shared_ptr<HeadlessBackend::RecordedJob> job, String failure)
+      : FJob(std::move(job)), FFailure(std::move(failure)) {}
+  void AddPage(std::unique_ptr<PrintedPage> page) override { FJob->pages.push_back(std::move(page)); }
+  void Finish() override {
+    if (!FFailure.empty()) throw Exception(FFailure);
+    FJob->finished = true;
+  }
+  void Abort() override { FJob->aborted = true; }
+
+ private:
+  std::shared_ptr<HeadlessBackend::RecordedJob> FJob;
+  String FFailure;
+};
+
+}  // namespace
+
+std::vector<PrinterInfo> HeadlessBackend::Printers() {
+  PrinterInfo p;
+  p.name = kRecordingPrinter;
+  p.description = u"Keeps every page it is sent";
+  p.location = u"In memory";
+  p.status = u"Ready";
+  p.isDefault = true;
+  return {p};
+}
+
+std::optional<PageSetup> HeadlessBackend::PrinterPaper(StringView printer) {
+  if (printer != kRecordingPrinter) return std::nullopt;
+  return StandardPage(Paper::A4, 150, 635);
+}
+
+std::unique_ptr<PrintJob> HeadlessBackend::StartPrintJob(const PrintJobInfo& info) {
+  if (info.printer != kRecordingPrinter) return Backend::StartPrintJob(info);
+  auto job = std::make_shared<RecordedJob>();
+  job->info = info;
+  FJobs.push_back(job);
+  return std::make_unique<RecordingJob>(job, std::exchange(FPrintFailure, String()));
 }
 
 HeadlessBackend& InstallHeadlessBackend() {

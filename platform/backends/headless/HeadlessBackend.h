@@ -7,6 +7,7 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -55,6 +56,14 @@ class HeadlessBackend final : public Backend {
   bool LayeredWindowsAvailable() const override { return FLayeredAvailable; }
   void Beep() override { ++FBeeps; }
 
+  // --- Printing: the recording printer ---
+  // One printer, the default, of A4 paper at 150 dpi with quarter-inch margins, that keeps
+  // each job: its title, copies and pages (as pictures, with their text).
+  static constexpr const char16_t* kRecordingPrinter = u"Recording printer";
+  std::vector<PrinterInfo> Printers() override;
+  std::optional<PageSetup> PrinterPaper(StringView printer) override;
+  std::unique_ptr<PrintJob> StartPrintJob(const PrintJobInfo& info) override;
+
   // --- Set up by the test ---
   // A new screen size; the work area becomes the whole screen unless set afterwards.
   void SetScreenSize(SIZE size);
@@ -86,6 +95,18 @@ class HeadlessBackend final : public Backend {
   // A step that lets the virtual clock run for ms before the next step (timers fire meanwhile).
   void ScriptWait(uint64_t ms);
   size_t PendingSteps() const { return FSteps.size(); }
+
+  // --- Looking at what was printed ---
+  struct RecordedJob {
+    PrintJobInfo info;
+    std::vector<std::unique_ptr<PrintedPage>> pages;
+    bool finished = false;
+    bool aborted = false;
+  };
+  // Every job started, in order.
+  const std::vector<std::shared_ptr<RecordedJob>>& PrintJobs() const { return FJobs; }
+  // The next job's Finish is refused with this message, as a printing system may refuse one.
+  void FailNextPrintJob(String message) { FPrintFailure = std::move(message); }
 
   // --- Looking at the screen ---
   // The composed screen: desktop colour, then every visible top-level window bottom to top,
@@ -142,6 +163,8 @@ class HeadlessBackend final : public Backend {
   HWND FGrab = nullptr;
   int FBeeps = 0;
   size_t FDamageCount = 0;
+  std::vector<std::shared_ptr<RecordedJob>> FJobs;
+  String FPrintFailure;
 };
 
 // Registers the "headless" factory.

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 
+#include "platform/backends/x11/X11Printing.h"
 #include "platform/windows/VirtualKeys.h"
 
 // Xlib's event and cursor macros share names with the backend interface; the event numbers are
@@ -691,6 +692,12 @@ void X11Backend::Beep() {
   XBell(FDisplay->Dpy(), 0);
   XFlush(FDisplay->Dpy());
 }
+
+std::vector<PrinterInfo> X11Backend::Printers() { return CupsPrinters(); }
+
+std::optional<PageSetup> X11Backend::PrinterPaper(StringView printer) { return CupsPrinterPaper(printer); }
+
+std::unique_ptr<PrintJob> X11Backend::StartPrintJob(const PrintJobInfo& info) { return StartCupsJob(info); }
 
 }  // namespace x11
 }  // namespace win

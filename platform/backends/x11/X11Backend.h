@@ -67,6 +67,10 @@ class X11Backend final : public Backend {
   RECT WorkArea() const override;
   bool LayeredWindowsAvailable() const override;
   void Beep() override;
+  // The printing service's printers (X11Printing.h).
+  std::vector<PrinterInfo> Printers() override;
+  std::optional<PageSetup> PrinterPaper(StringView printer) override;
+  std::unique_ptr<PrintJob> StartPrintJob(const PrintJobInfo& info) override;
 
   // For tests and tools that look at the real windows.
   X11Display& Connection() { return *FDisplay; }

@@ -98,7 +98,7 @@ TEST_F(FileDialogsTest, OpenRefusesAMissingFileAndTakesTypedPaths) {
     Then([&, dlg] {
       HWND box = ShownDialog();
       ASSERT_NE(box, dlg);
-      EXPECT_NE(GetWindowText(GetDlgItem(box, kMessageBoxTextId)).find(u"\"nothere.rtf\" was not found"), String::npos);
+      EXPECT_NE(GetWindowText(GetDlgItem(box, kMessageBoxTextId)).find(u"\"nothere\" was not found"), String::npos);
       ++messages;
       backend->Key(VK_RETURN);
       Then([&, dlg] {
@@ -118,6 +118,16 @@ TEST_F(FileDialogsTest, OpenRefusesAMissingFileAndTakesTypedPaths) {
   ASSERT_TRUE(ok);
   EXPECT_EQ(messages, 1);
   EXPECT_EQ(ofn.file, PathJoin(root, u"letters/bank9.rtf"));
+
+  // Without a default extension, a name finds its file by the chosen type's extension.
+  ofn = Rtf(OFN_FILEMUSTEXIST);
+  ofn.defExt.clear();
+  ok = Run(ofn, false, [&](HWND) {
+    backend->TypeText(u"letters/mum");
+    backend->Key(VK_RETURN);
+  });
+  ASSERT_TRUE(ok);
+  EXPECT_EQ(ofn.file, PathJoin(root, u"letters/mum.rtf"));
 }
 
 TEST_F(FileDialogsTest, KeyboardNavigationTypesAndHiddenFiles) {

@@ -40,6 +40,7 @@ TEST_F(FindDialogsTest, FindNextReportsTextAndOptionsAndIsDisabledWhileEmpty) {
 
   TypeIn(dlg, u"cat");
   EXPECT_TRUE(Enabled(dlg, kFindNextId));
+  Shot(dlg, "FindDialog");
   AltKey('C');  // Match case
   PumpWith(dlg);
   EXPECT_TRUE(Checked(dlg, kMatchCaseId));
@@ -94,6 +95,7 @@ TEST_F(FindDialogsTest, ReplaceAndReplaceAllTellWhichButtonWasPressed) {
   KeyIn(dlg, VK_TAB);
   EXPECT_EQ(GetFocus(), Control(dlg, kReplaceWithId));
   TypeIn(dlg, u"dog");
+  Shot(dlg, "ReplaceDialog");
   AltKey('A');  // Replace All
   PumpWith(dlg);
   AltKey('R');  // Replace

@@ -8,6 +8,7 @@
 #include "platform/base/Files.h"
 #include "platform/dialogs/FindDialogs.h"
 #include "platform/framework/Dialogs.h"
+#include "platform/framework/Printers.h"
 #include "tests/platform/framework/FrameworkTestSupport.h"
 
 namespace {
@@ -34,6 +35,7 @@ class TDialogsForm : public TForm {
   TFindDialog* FindDialog = nullptr;
   TReplaceDialog* ReplaceDialog = nullptr;
   TFontDialog* FontDialog = nullptr;
+  TPrintDialog* PrintDialog = nullptr;
 };
 
 constexpr char kDescription[] = R"(MainForm: TDialogsForm {
@@ -64,6 +66,7 @@ constexpr char kDescription[] = R"(MainForm: TDialogsForm {
     MinFontSize = 0
     MaxFontSize = 0
   }
+  PrintDialog: TPrintDialog { }
 }
 )";
 
@@ -81,6 +84,7 @@ class DialogsTest : public FrameworkTest {
       RegisterField<TDialogsForm>(u"FindDialog", &TDialogsForm::FindDialog);
       RegisterField<TDialogsForm>(u"ReplaceDialog", &TDialogsForm::ReplaceDialog);
       RegisterField<TDialogsForm>(u"FontDialog", &TDialogsForm::FontDialog);
+      RegisterField<TDialogsForm>(u"PrintDialog", &TDialogsForm::PrintDialog);
     }
     form = NewComponent<TDialogsForm>(Application);
     ReadComponentFromDescription(form, ParseFormText(kDescription, u"dialogs.qfm", ""));
@@ -241,6 +245,43 @@ TEST_F(DialogsTest, FontDialogGivesTheEditedFontAndKeepsAnUntouchedSystemColour)
   backend->Script([&] { backend->Key(VK_ESCAPE); });
   EXPECT_FALSE(form->FontDialog->Execute());
   EXPECT_EQ(font->Name(), u"DejaVu Serif");
+}
+
+TEST_F(DialogsTest, PrintDialogMakesTheChoiceThePrintersOwn) {
+  TPrinter* printer = Printer();
+  printer->SetPrinterIndex(-1);
+  printer->SetCopies(1);
+  backend->Script([&] {
+    Alt('C');
+    backend->TypeText(u"4");
+    backend->Key(VK_RETURN);
+  });
+  ASSERT_TRUE(form->PrintDialog->Execute());
+  EXPECT_EQ(form->PrintDialog->Copies(), 4);
+  EXPECT_EQ(printer->Copies(), 4);
+  EXPECT_EQ(printer->PrinterName(), u"Recording printer");
+  EXPECT_FALSE(form->PrintDialog->PrintToFile());
+
+  const String path = Utf8ToString(::testing::TempDir()) + u"quillet-dialog-print.pdf";
+  backend->Script([&] {
+    backend->Key(VK_DOWN);
+    Alt('F');
+    backend->TypeText(path);
+    backend->Key(VK_RETURN);
+  });
+  ASSERT_TRUE(form->PrintDialog->Execute());
+  EXPECT_TRUE(form->PrintDialog->PrintToFile());
+  EXPECT_EQ(printer->PrinterName(), u"Print to file (PDF)");
+  EXPECT_EQ(printer->FileName(), path);
+
+  // Cancel leaves the printer as it was.
+  backend->Script([&] {
+    backend->Key(VK_UP);
+    backend->Key(VK_ESCAPE);
+  });
+  EXPECT_FALSE(form->PrintDialog->Execute());
+  EXPECT_EQ(printer->PrinterName(), u"Print to file (PDF)");
+  printer->SetPrinterIndex(-1);
 }
 
 }  // namespace
