@@ -478,7 +478,10 @@ void TMainForm::PopupMenu1Popup(TObject*) {
   Copy1->SetEnabled(selected);
 }
 
-void TMainForm::Print1Click(TObject*) {}
+void TMainForm::Print1Click(TObject*) {
+  if (!PrintDialog->Execute()) return;
+  EditWin->Print(FFileName);
+}
 
 void TMainForm::About1Click(TObject*) {
   TComponentPtr<TMessageForm> box(CreateMessageDialog(String(kAboutText), mtCustom, {mbOK}));
@@ -632,6 +635,7 @@ void RegisterEditorClasses() {
   QUILLET_FIELD(ReplaceDialog);
   QUILLET_FIELD(FindDialog);
   QUILLET_FIELD(FontDialog);
+  QUILLET_FIELD(PrintDialog);
   QUILLET_FIELD(PopupMenu1);
   QUILLET_FIELD(Cut1);
   QUILLET_FIELD(Copy1);

@@ -184,6 +184,7 @@ class TMainForm : public TForm {
   TReplaceDialog* ReplaceDialog = nullptr;
   TFindDialog* FindDialog = nullptr;
   TFontDialog* FontDialog = nullptr;
+  TPrintDialog* PrintDialog = nullptr;
   TPopupMenu* PopupMenu1 = nullptr;
   TMenuItem* Cut1 = nullptr;
   TMenuItem* Copy1 = nullptr;

@@ -134,4 +134,29 @@ TEST_F(EditCommandsTest, AboutBox) {
   EXPECT_NE(boxes[0].Text.find(u"https://"), String::npos);
 }
 
+// Print: the print dialog, then one job of the whole document named after its file.
+TEST_F(EditCommandsTest, PrintingAfterThePrintDialog) {
+  String text;
+  for (int i = 1; i <= 90; ++i) text += u"Line " + IntToStr(i) + u" of the letter.\r";
+  MainForm->EditWin->SetText(text);
+  std::vector<String> titles;
+  backend->Script([&] {
+    titles.push_back(GetWindowText(GetActiveWindow()));
+    backend->Key(VK_ESCAPE);
+  });
+  Click(MainForm->PrintBtn);
+  EXPECT_EQ(titles, (std::vector<String>{u"Print"}));
+  EXPECT_TRUE(backend->PrintJobs().empty()) << "a cancelled print dialog prints nothing";
+
+  backend->Script([&] { backend->Key(VK_RETURN); });
+  Chord({VK_CONTROL}, 'P');  // the menu's shortcut
+  ASSERT_EQ(backend->PrintJobs().size(), 1u);
+  const auto& job = *backend->PrintJobs().front();
+  EXPECT_TRUE(job.finished);
+  EXPECT_EQ(job.info.title, u"Untitled");
+  ASSERT_GE(job.pages.size(), 2u);
+  EXPECT_EQ(job.pages.front()->Text().substr(0, 7), u"Line 1 ");
+  EXPECT_NE(job.pages.back()->Text().find(u"Line 90 of the letter."), String::npos);
+}
+
 }  // namespace
