@@ -499,6 +499,7 @@ void RegisterEditorClasses() {
   RegisterStdControls();
   RegisterExtControls();
   RegisterComCtrls();
+  RegisterButtons();
   RegisterClass<TMainForm>(u"TMainForm");
 
 #define QUILLET_HANDLER(Name) RegisterHandler<TMainForm>(u"" #Name, &TMainForm::Name)

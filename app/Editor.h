@@ -7,6 +7,7 @@
 #include "editor/ChangeCaseDlgUnit.h"
 #include "editor/TextFormatting.h"
 #include "editor/WordStatistics.h"
+#include "platform/framework/Buttons.h"
 #include "platform/framework/ComCtrls.h"
 #include "platform/framework/Dialogs.h"
 #include "platform/framework/ExtCtrls.h"
@@ -111,18 +112,18 @@ class TMainForm : public TForm {
   TStatusBar* StatusBar = nullptr;
   TPanel* aTopPanel = nullptr;
   TComboBox* ColourCombo = nullptr;
-  TButton* aNewBtn = nullptr;
-  TButton* aSaveBtn = nullptr;
-  TButton* aBoldBtn = nullptr;
-  TButton* aItalicBtn = nullptr;
-  TButton* aULineBtn = nullptr;
-  TButton* aALeftBtn = nullptr;
-  TButton* aACenterBtn = nullptr;
-  TButton* aARightBtn = nullptr;
-  TButton* aFindBtn = nullptr;
-  TButton* aReplaceBtn = nullptr;
-  TButton* aPrintBtn = nullptr;
-  TButton* aOpenBtn = nullptr;
+  TBitBtn* aNewBtn = nullptr;
+  TBitBtn* aSaveBtn = nullptr;
+  TBitBtn* aBoldBtn = nullptr;
+  TBitBtn* aItalicBtn = nullptr;
+  TBitBtn* aULineBtn = nullptr;
+  TBitBtn* aALeftBtn = nullptr;
+  TBitBtn* aACenterBtn = nullptr;
+  TBitBtn* aARightBtn = nullptr;
+  TBitBtn* aFindBtn = nullptr;
+  TBitBtn* aReplaceBtn = nullptr;
+  TBitBtn* aPrintBtn = nullptr;
+  TBitBtn* aOpenBtn = nullptr;
   TComboBox* FontCombo = nullptr;
   TComboBox* FontSizeCombo = nullptr;
   TToolBar* sToolBar1 = nullptr;

@@ -93,6 +93,13 @@ TEST_F(StartupTest, TheWindowIsBuiltAsDescribed) {
   EXPECT_EQ(form->FontSizeComboBox->Left(), 300);
   EXPECT_EQ(form->FontColourComboBox->Left(), 356);
 
+  // The hidden panel's glyph buttons carry their 16 x 16 pictures.
+  for (TBitBtn* b : {form->aALeftBtn, form->aACenterBtn, form->aARightBtn}) {
+    EXPECT_EQ(b->Glyph()->Width(), 16);
+    EXPECT_EQ(b->Glyph()->Height(), 16);
+  }
+  EXPECT_EQ(form->aNewBtn->Layout(), blGlyphTop);
+
   // The status bar's panels are kept although it is never shown.
   ASSERT_EQ(form->StatusBar->Panels()->Count(), 6);
   EXPECT_EQ(form->StatusBar->Panels()->Items(5)->Width(), 300);
