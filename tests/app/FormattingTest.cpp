@@ -167,4 +167,36 @@ TEST_F(FormattingTest, BoxesWithoutAChoiceAreLeftAlone) {
   EXPECT_TRUE(errors.empty());
 }
 
+// The font dialog starts from the selection's font and, confirmed, gives it to the selection.
+TEST_F(FormattingTest, FontDialog) {
+  Type(u"some words");
+  Select(0, 4);
+  Sel()->SetStyle(TFontStyles{fsItalic});
+  Sel()->SetSize(16);
+  bool startedFromSelection = false;
+  backend->Script([&] {
+    const HWND dialog = GetActiveWindow();
+    ASSERT_EQ(GetWindowText(dialog), u"Font");
+    HWND size = nullptr;  // the edit box after the "&Size:" label
+    for (HWND h = GetWindow(dialog, GW_CHILD); h; h = GetWindow(h, GW_HWNDNEXT))
+      if (GetWindowText(h) == u"&Size:") size = GetWindow(h, GW_HWNDNEXT);
+    ASSERT_NE(size, nullptr);
+    startedFromSelection = GetWindowText(size) == u"16";
+    backend->Click(WindowCenter(size));
+    backend->Key(VK_END);
+    backend->Key(VK_BACK);
+    backend->Key(VK_BACK);
+    backend->TypeText(u"20");
+    ClickChildByText(*backend, dialog, u"&Underline");
+    ClickChildByText(*backend, dialog, u"OK");
+  });
+  MainForm->FontMenuItem->Click();
+  EXPECT_TRUE(startedFromSelection);
+  EXPECT_EQ(Sel()->Size(), 20);
+  EXPECT_TRUE(Sel()->Style().Contains(fsItalic));
+  EXPECT_TRUE(Sel()->Style().Contains(fsUnderline));
+  EXPECT_EQ(MainForm->FontSizeComboBox->Text(), u"20");  // the toolbar follows
+  EXPECT_TRUE(MainForm->UnderlineButton->Down());
+}
+
 }  // namespace
