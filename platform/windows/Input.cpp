@@ -336,9 +336,19 @@ void WindowManager::OnBackendEvent(const BackendEvent& ev) {
       ApplyKeyEvent(asyncKeys, ev);
       if (rawInput.size() < kMaxRawInput) rawInput.push_back(ev);
       return;
-    case K::FocusIn:
-      if (Find(ev.window) && active != RootOf(ev.window)) ActivateWindow(ev.window, false);
+    case K::FocusIn: {
+      if (!Find(ev.window)) return;
+      const HWND root = RootOf(ev.window);
+      if (Window* r = Find(root); r && (r->style & WS_DISABLED)) {
+        // The screen gave the keyboard to a window that waits for a modal one (asked for before
+        // the modal one came up): the active window stays active and takes the keyboard back,
+        // instead of the two taking the activation from each other for ever.
+        if (active && Find(active)) GetBackend().ActivateWindow(active);
+        return;
+      }
+      if (active != root) ActivateWindow(ev.window, false);
       return;
+    }
     case K::FocusOut:
       if (ev.window && active == RootOf(ev.window)) DeactivateAll();
       return;

@@ -43,15 +43,19 @@ class EditorX11Test : public ::testing::Test {
     if (display) XCloseDisplay(display);
   }
 
-  void Start() {
+  void Start(const char* file = nullptr, const char* directory = nullptr) {
     std::vector<std::string> env{"QUILLET_BACKEND=x11"};
     for (char** e = environ; *e; ++e)
       if (std::strncmp(*e, "QUILLET_BACKEND=", 16) != 0) env.emplace_back(*e);
     std::vector<char*> envp;
     for (std::string& e : env) envp.push_back(e.data());
     envp.push_back(nullptr);
-    char* argv[] = {const_cast<char*>(QUILLET_PROGRAM), nullptr};
-    ASSERT_EQ(posix_spawn(&pid, QUILLET_PROGRAM, nullptr, nullptr, argv, envp.data()), 0);
+    char* argv[] = {const_cast<char*>(QUILLET_PROGRAM), const_cast<char*>(file), nullptr};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (directory) posix_spawn_file_actions_addchdir_np(&actions, directory);
+    ASSERT_EQ(posix_spawn(&pid, QUILLET_PROGRAM, &actions, nullptr, argv, envp.data()), 0);
+    posix_spawn_file_actions_destroy(&actions);
   }
 
   std::string Title(Window w) {
@@ -153,6 +157,30 @@ TEST_F(EditorX11Test, StartsTypesAndAsksBeforeClosingAChangedDocument) {
   ASSERT_NE(WaitForWindow("Confirm"), None);
   Key(XK_Tab);    // from Yes to No
   Key(XK_space);  // press it
+  EXPECT_EQ(WaitForExit(), 0);
+}
+
+// "quillet FILE" opens FILE (a name relative to where it was started included); a FILE that
+// does not exist says so and leaves an untitled document.
+TEST_F(EditorX11Test, OpensTheFileNamedOnTheCommandLine) {
+  const std::string dir = ::testing::TempDir() + "quillet-x11-open";
+  std::system(("mkdir -p '" + dir + "'").c_str());
+  {
+    FILE* f = std::fopen((dir + "/note.rtf").c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    std::fputs("{\\rtf1 A note.\\par}", f);
+    std::fclose(f);
+  }
+  Start("note.rtf", dir.c_str());
+  ASSERT_NE(WaitForWindow("Quillet : [note.rtf]"), None);
+  Key(XK_F4, {XK_Alt_L});  // unchanged: closes without a question
+  EXPECT_EQ(WaitForExit(), 0);
+
+  Start("missing.rtf", dir.c_str());
+  ASSERT_NE(WaitForWindow("Information"), None) << "no not-found message";
+  EXPECT_NE(FindWindow("Quillet : [Untitled]"), None);
+  Key(XK_Return);
+  Key(XK_F4, {XK_Alt_L});
   EXPECT_EQ(WaitForExit(), 0);
 }
 
