@@ -49,6 +49,17 @@ TEST_F(EditCommandsTest, ContextMenuEnabling) {
   Clipboard().SetRtf("{\\rtf1 only rich}");
   e = OpenContextMenu();
   EXPECT_FALSE(e.paste);
+
+  // The menu's shortcuts follow the enabling as it is when the key is pressed, not as the menu
+  // showed it last: Ctrl+C copies a selection made after the menu was opened without one.
+  Select(0, 0);
+  OpenContextMenu();
+  Select(5, 4);
+  Chord({VK_CONTROL}, 'C');
+  EXPECT_EQ(Clipboard().AsText(), u"text");
+  Clipboard().Clear();
+  Chord({VK_CONTROL}, 'V');  // nothing to paste: used up, nothing happens
+  EXPECT_EQ(MainForm->EditWin->Text(), u"some text");
 }
 
 TEST_F(EditCommandsTest, ClipboardAndUndoThroughTheMenus) {

@@ -199,4 +199,19 @@ TEST_F(FormattingTest, FontDialog) {
   EXPECT_TRUE(MainForm->UnderlineButton->Down());
 }
 
+// The hidden "Show Font Style" box turns the font list into one that draws each name in its own
+// font, and back into a plain list.
+TEST_F(FormattingTest, ShowFontStylesSwitchesTheFontList) {
+  const int fonts = MainForm->FontNameComboBox->Items()->Count();
+  MainForm->ShowFontStylesCB->SetChecked(true);
+  EXPECT_EQ(MainForm->FontNameComboBox->Style(), csOwnerDrawFixed);
+  Click(MainForm->FontNameComboBox);  // the list opens and its items are drawn
+  backend->Key(VK_ESCAPE);
+  Pump();
+  EXPECT_EQ(MainForm->FontNameComboBox->Items()->Count(), fonts);
+  MainForm->ShowFontStylesCB->SetChecked(false);
+  EXPECT_EQ(MainForm->FontNameComboBox->Style(), csDropDownList);
+  EXPECT_TRUE(errors.empty());
+}
+
 }  // namespace
