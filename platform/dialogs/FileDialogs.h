@@ -40,7 +40,6 @@ enum : int {
   kFileNameId = 1152,
   kFileTypeLabelId = 1089,
   kFileTypeId = 1136,
-  kFileSizeGripId = 1139,
 };
 
 // Modal; TRUE with ofn->file the chosen file's full path (and nFilterIndex the type shown),
