@@ -152,7 +152,7 @@ void TPrinter::Abort() {
 }
 
 TPrinter* Printer() {
-  static std::unique_ptr<TPrinter> printer;
-  if (!printer) printer = std::make_unique<TPrinter>();
-  return printer.get();
+  // Never freed: at exit its DC would be deleted after the drawing layer's tables may be gone.
+  static TPrinter* printer = new TPrinter();
+  return printer;
 }

@@ -76,5 +76,5 @@ class TPrinter : public TObject {
   int FPageNumber = 0;
 };
 
-// The framework's printer, made on first use and freed at exit.
+// The framework's printer, made on first use; it lives as long as the program.
 TPrinter* Printer();
