@@ -48,6 +48,8 @@ const std::vector<String>& TPrinter::Printers() {
 void TPrinter::Refresh() {
   FPrintersRead = false;
   Printers();
+  // The next DC is made afresh, with what the printing system says about the printer now.
+  if (!FPrinting) FreeDC();
 }
 
 String TPrinter::PrinterName() { return FPrinterName.empty() ? GetDefaultPrinter() : FPrinterName; }
