@@ -373,7 +373,9 @@ void TCustomForm::Close() {
 }
 
 void TCustomForm::Release() {
-  if (HandleAllocated()) PostMessageW(Handle(), CM_RELEASE, 0, 0);
+  // Through the form's own window (made for it if the form was never shown): a form freed
+  // before the message arrives takes its window, and the message, with it.
+  PostMessageW(Handle(), CM_RELEASE, 0, 0);
 }
 
 TModalResult TCustomForm::ShowModal() {

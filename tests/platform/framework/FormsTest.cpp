@@ -195,6 +195,13 @@ TEST_F(FormsTest, TheWindowIsMadeOnFirstNeedFromTheCompleteForm) {
   POINT p{0, 0};
   ClientToScreen(form->Handle(), &p);
   EXPECT_EQ(p, origin);
+
+  // A form never shown frees itself with Release all the same.
+  TForm* unseen = NewComponent<TForm>(Application);
+  ASSERT_EQ(Screen->FormCount(), 2);
+  unseen->Release();
+  Application->ProcessMessages();
+  EXPECT_EQ(Screen->FormCount(), 1);
 }
 
 TEST_F(FormsTest, RunShowsTheMainFormAndEndsWhenItCloses) {
