@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 
 #include "platform/base/Files.h"
 #include "platform/framework/FormReader.h"
@@ -156,6 +157,18 @@ void TCustomForm::CreateWnd() {
     SendMessageW(Handle(), WM_SETICON, 0, LPARAM(reinterpret_cast<uintptr_t>(FIcon)));
   }
   UpdateLayered();
+  // A window made again (RecreateWnd) comes back where, and as, the old one was: shown,
+  // maximised with its restored rectangle kept.
+  if (auto placement = std::exchange(FRecreatePlacement, std::nullopt); placement && Visible())
+    SetWindowPlacement(Handle(), &*placement);
+}
+
+void TCustomForm::DestroyWnd() {
+  if (Recreating() && HandleAllocated()) {
+    WINDOWPLACEMENT placement;
+    if (GetWindowPlacement(TWinControl::Handle(), &placement)) FRecreatePlacement = placement;
+  }
+  TWinControl::DestroyWnd();
 }
 
 void TCustomForm::ApplyStyles() {

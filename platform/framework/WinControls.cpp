@@ -326,6 +326,8 @@ void TWinControl::RecreateWnd() {
   } guard{this};
   DestroyHandle();
   HandleNeeded();
+  // The old windows went without a word; the new ones are showing as the old were.
+  UpdateShowing();
   if (focused) ::SetFocus(FHandle);
 }
 

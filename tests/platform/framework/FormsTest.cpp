@@ -240,6 +240,16 @@ TEST_F(FormsTest, WindowStateKeepsTheRestoredBounds) {
   form->SetWindowState(wsNormal);
   EXPECT_EQ(form->BoundsRect(), Bounds(30, 40, 300, 200));
 
+  // A window made again comes back shown and maximised, with its restored rectangle.
+  form->SetWindowState(wsMaximized);
+  HWND old = form->Handle();
+  form->RecreateWnd();
+  EXPECT_NE(form->Handle(), old);
+  EXPECT_TRUE(IsWindowVisible(form->Handle()));
+  EXPECT_TRUE(form->Showing());
+  EXPECT_EQ(form->WindowState(), wsMaximized);
+  EXPECT_EQ(form->RestoredBounds(), Bounds(30, 40, 300, 200));
+
   // A state set before showing applies when the form appears.
   TForm* later = MakeForm(Bounds(30, 40, 300, 200), u"Later");
   later->SetWindowState(wsMaximized);
