@@ -304,6 +304,38 @@ TEST_F(FormsTest, HookMainWindowSeesApplicationWindowMessagesFirst) {
   Application->UnhookMainWindow(watch);
 }
 
+TEST_F(FormsTest, ScreenFollowsTheActiveFormAndItsControlAndSetsTheProgramsCursor) {
+  TForm* first = MakeForm(Bounds(0, 0, 300, 200), u"First");
+  TForm* second = MakeForm(Bounds(400, 0, 300, 200), u"Second");
+  auto* area = NewComponent<TClickArea>(second);
+  area->SetBounds(10, 10, 100, 100);
+  area->SetCursor(crIBeam);
+  area->SetParent(second);
+  first->Show();
+  second->Show();
+  area->SetFocus();
+  EXPECT_EQ(Screen->ActiveForm(), second);
+  EXPECT_EQ(Screen->ActiveControl(), area);
+  first->Show();
+  EXPECT_EQ(Screen->ActiveForm(), first);
+
+  backend->MoveTo(area->ClientToScreen(POINT{5, 5}));
+  Application->ProcessMessages();
+  EXPECT_EQ(backend->CurrentCursorShape(), CursorShape::IBeam) << "the control's own cursor";
+  Screen->SetCursor(crHourGlass);
+  backend->MoveTo(area->ClientToScreen(POINT{6, 6}));
+  Application->ProcessMessages();
+  EXPECT_EQ(backend->CurrentCursorShape(), CursorShape::Wait) << "the program's cursor wins";
+  Screen->SetCursor(crDefault);
+  EXPECT_EQ(backend->CurrentCursorShape(), CursorShape::IBeam) << "at once, without a move";
+
+  const std::vector<String>& fonts = Screen->Fonts();
+  EXPECT_TRUE(std::is_sorted(fonts.begin(), fonts.end(),
+                             [](const String& a, const String& b) { return CompareTextAscii(a, b) < 0; }));
+  EXPECT_NE(std::find(fonts.begin(), fonts.end(), u"DejaVu Sans"), fonts.end());
+  EXPECT_EQ(Screen->PixelsPerInch(), 96);
+}
+
 TEST_F(FormsTest, TitleAndExeName) {
   Application->SetTitle(u"Quillet");
   EXPECT_EQ(GetWindowText(Application->Handle()), u"Quillet");
