@@ -396,6 +396,7 @@ TModalResult TCustomForm::ShowModal() {
     throw EInvalidOperation(u"Cannot make a visible window modal");
   if (GetCapture()) SendMessageW(GetCapture(), WM_CANCELMODE, 0, 0);
   ReleaseCapture();
+  Application->CancelHint();
   HandleNeeded();
   HWND self = Handle();
   HWND activeBefore = GetActiveWindow();

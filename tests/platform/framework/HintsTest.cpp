@@ -118,6 +118,14 @@ TEST_F(HintsTest, MovingOnShowsTheNextHintAtOnceAndPressesKeysAndSettingsHideIt)
   EXPECT_EQ(ShownHint(), u"") << "hints switched off for the program";
   Application->SetShowHint(true);
 
+  // No hint for a form that waits for a modal one.
+  MoveOver(silent);
+  MoveOver(button);
+  EnableWindow(form->Handle(), FALSE);
+  Run(1000);
+  EXPECT_EQ(ShownHint(), u"");
+  EnableWindow(form->Handle(), TRUE);
+
   // A control freed under its hint takes the hint with it.
   MoveOver(panel);
   Run(600);
