@@ -1,9 +1,10 @@
 // skinshot: paints skin sections into PNG pictures, for skin authors.
 //   skinshot SKIN SECTION STATE WIDTHxHEIGHT OUT.png [--text T] [--hue N] [--saturation N]
 //   skinshot SKIN --sheet OUT.png [--hue N] [--saturation N]
-// SKIN is a packed archive (.asz), a skin directory or "internal", the program's own skin. The first form paints one section in one
-// state over a neutral background; the second paints every section in each of its states on one
-// contact sheet, one row per section with its name.
+// SKIN is a packed archive (.asz), a skin directory or "internal", the program's own skin. The
+// first form paints one section in one state over a neutral background; the second paints every
+// section in each of its states (up to eight) on one contact sheet, one row per section with its
+// name.
 
 #include <algorithm>
 #include <charconv>
@@ -27,8 +28,14 @@ constexpr const char* kUsage =
     "[--saturation N]\n"
     "       skinshot SKIN --sheet OUT.png [--hue N] [--saturation N]\n";
 constexpr int kMaxSide = 4096;
-constexpr int kSheetStates = 4;  // columns of the contact sheet
-constexpr const char16_t* kStateNames[kSheetStates] = {u"normal", u"hot", u"pressed", u"state 3"};
+// The contact sheet has a column for every state of the section with the most states, up to
+// this many (a skin may claim any number of states; the painters clamp to the last one anyway).
+constexpr int kMaxSheetStates = 8;
+
+String StateName(int state) {
+  static const char16_t* const names[] = {u"normal", u"hot", u"pressed"};
+  return state < 3 ? String(names[state]) : u"state " + Utf8ToString(std::to_string(state));
+}
 
 struct Options {
   std::string skin;
@@ -172,7 +179,9 @@ int PaintOne(const TacSkinContent& skin, const Options& o) {
 int PaintSheet(const TacSkinContent& skin, const Options& o) {
   constexpr int kLabel = 170, kCellW = 120, kCellH = 36, kGap = 8, kHeader = 24;
   const int rows = std::max<int>(1, int(skin.gd.size()));
-  win::Bitmap sheet(kLabel + kSheetStates * (kCellW + kGap) + kGap,
+  int columns = 1;
+  for (const TsGeneralData& d : skin.gd) columns = std::max(columns, std::min(d.States, kMaxSheetStates));
+  win::Bitmap sheet(kLabel + columns * (kCellW + kGap) + kGap,
                     kHeader + rows * (kCellH + kGap) + kGap);
   FillRect32(&sheet, {0, 0, sheet.Width(), sheet.Height()}, 0xF4F4F4);
   const TacFont font;
@@ -181,9 +190,11 @@ int PaintSheet(const TacSkinContent& skin, const Options& o) {
     win::SelectObject(dc.Handle(), font.Handle);
     win::SetBkMode(dc.Handle(), win::TRANSPARENT);
     win::SetTextColor(dc.Handle(), 0x333333);
-    for (int s = 0; s < kSheetStates; ++s) {
+    for (int s = 0; s < columns; ++s) {
       win::RECT r = win::Bounds(kLabel + kGap + s * (kCellW + kGap), 4, kCellW, kHeader - 4);
-      win::DrawTextW(dc.Handle(), kStateNames[s], -1, &r, win::DT_CENTER | win::DT_SINGLELINE);
+      const String name = StateName(s);
+      win::DrawTextW(dc.Handle(), name.c_str(), int(name.size()), &r,
+                     win::DT_CENTER | win::DT_SINGLELINE);
     }
     for (int i = 0; i < int(skin.gd.size()); ++i) {
       const TsGeneralData& d = skin.gd[size_t(i)];
@@ -194,7 +205,7 @@ int PaintSheet(const TacSkinContent& skin, const Options& o) {
     }
   }
   for (int i = 0; i < int(skin.gd.size()); ++i) {
-    const int states = std::clamp(skin.gd[size_t(i)].States, 1, kSheetStates);
+    const int states = std::clamp(skin.gd[size_t(i)].States, 1, columns);
     for (int s = 0; s < states; ++s) {
       const win::RECT r = win::Bounds(kLabel + kGap + s * (kCellW + kGap),
                                       kHeader + i * (kCellH + kGap), kCellW, kCellH);

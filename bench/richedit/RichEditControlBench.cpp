@@ -136,18 +136,21 @@ struct Screen {
 void BM_RichEditOpen(benchmark::State& state) {
   const std::string& rtf = ProseRtf(6'000'000);
   Screen screen;
-  long resident = 0;
+  long resident = 0, laidOut = 0;
   for (auto _ : state) {
     HWND h = screen.MakeControl();
     StreamRtf(h, rtf);
     UpdateWindow(h);
     state.PauseTiming();
     resident = ResidentKiB();
+    SendMessageW(h, EM_GETLINECOUNT, 0, 0);  // every line laid out, as the editor's live count has it
+    laidOut = ResidentKiB();
     DestroyWindow(h);
     state.ResumeTiming();
   }
   state.counters["rtf_MB"] = double(rtf.size()) / 1e6;
   state.counters["resident_MB_open"] = double(resident) / 1024.0;
+  state.counters["resident_MB_laid_out"] = double(laidOut) / 1024.0;
 }
 BENCHMARK(BM_RichEditOpen)->Unit(benchmark::kMillisecond);
 

@@ -212,6 +212,25 @@ String TRichEditStrings::Text() const {
   return text;
 }
 
+int TRichEditStrings::WordCount() const {
+  const String& separators = FOwner->WordSeparators();
+  if (FOwner->HandleAllocated()) {
+    TRichLayout* layout = RichEditLayout(FOwner->Handle());
+    return layout ? layout->TotalWords() : 0;
+  }
+  // Without a window the lines are the paragraphs.
+  int words = 0;
+  bool inWord = false;
+  FOwner->Document().VisitPieces(0, FOwner->Document().Length(), [&](const TPieceView& piece) {
+    for (char16_t c : piece.Text) {
+      const bool separator = c == u'\r' || c == u'\n' || separators.find(c) != String::npos;
+      if (!separator && !inWord) ++words;
+      inWord = !separator;
+    }
+  });
+  return words;
+}
+
 void TRichEditStrings::SetText(StringView Value) { FOwner->SetText(String(Value)); }
 
 void TRichEditStrings::Add(StringView Value) {
@@ -233,6 +252,7 @@ void TRichEditStrings::LoadFromFile(StringView FileName) {
     doc.Load(ReadPlainText(std::string_view(reinterpret_cast<const char*>(data.data()), data.size()),
                            doc.DefaultCharFormat()));
   }
+  FOwner->Send(EM_SCROLLCARET);  // the new document from its start
 }
 
 void TRichEditStrings::SaveToFile(StringView FileName) const {
@@ -289,12 +309,15 @@ void TRichEdit::CreateParams(TCreateParams& Params) {
   if (!FHideSelection) Params.Style |= ES_NOHIDESEL;
   if (FReadOnly) Params.Style |= ES_READONLY;
   if (FScrollBars == ssVertical || FScrollBars == ssBoth) Params.Style |= WS_VSCROLL;
+  if (!FWordWrap) Params.Style |= ES_AUTOHSCROLL;
+  if (!FWordWrap && (FScrollBars == ssHorizontal || FScrollBars == ssBoth)) Params.Style |= WS_HSCROLL;
   Params.ExStyle |= WS_EX_CLIENTEDGE;
   Params.Param = FDocument.get();
 }
 
 void TRichEdit::CreateWnd() {
   TWinControl::CreateWnd();
+  ApplyWordSeparators();
   Send(EM_SETEVENTMASK, 0, ENM_CHANGE | ENM_SELCHANGE);
   if (FMaxLength > 0) Send(EM_EXLIMITTEXT, 0, FMaxLength);
   Send(EM_SETBKGNDCOLOR, 0, LPARAM(ColorToRGB(Color())));
@@ -388,6 +411,7 @@ void TRichEdit::SetText(const String& Value) {
   FDocument->ReplaceSelection(Value, false);
   FDocument->SetSelection(0, 0);
   FDocument->EndUpdate();
+  Send(EM_SCROLLCARET);
 }
 
 int TRichEdit::SelStart() const { return FDocument->SelStart(); }
@@ -436,6 +460,44 @@ int TRichEdit::FindText(StringView SearchStr, int StartPos, int Length, TSearchT
   return FDocument->FindText(SearchStr, std::max(0, StartPos), end, options);
 }
 
+void TRichEdit::SetWordSeparators(StringView Value) {
+  FWordSeparators = String(Value);
+  if (HandleAllocated()) ApplyWordSeparators();
+}
+
+void TRichEdit::ApplyWordSeparators() {
+  // The line table counts with CR and LF separating, as the lines text has them between lines.
+  String separators = FWordSeparators;
+  if (!separators.empty()) separators += u"\r\n";
+  SetRichEditWordSeparators(TWinControl::Handle(), separators);
+}
+
+int TRichEdit::PrintPages(HDC Dc, const RECT& Area, const std::function<void()>& NewPage) {
+  HandleNeeded();
+  const int dpi = std::max(1, GetDeviceCaps(Dc, LOGPIXELSX));
+  const auto twips = [dpi](LONG pixels) { return LONG(int64_t(pixels) * 1440 / dpi); };
+  FORMATRANGE range;
+  range.hdc = range.hdcTarget = Dc;
+  range.rc = RECT{twips(Area.left), twips(Area.top), twips(Area.right), twips(Area.bottom)};
+  range.rcPage = range.rc;
+  range.chrg = CHARRANGE{0, -1};
+  const LONG length = FDocument->Length();
+  int pages = 0;
+  // The layout made for the pages goes with the last of them, whatever happens in between.
+  struct Release {
+    TRichEdit* Edit;
+    ~Release() { Edit->Send(EM_FORMATRANGE, FALSE, 0); }
+  } release{this};
+  do {
+    if (pages > 0 && NewPage) NewPage();
+    const LONG next = LONG(Send(EM_FORMATRANGE, TRUE, reinterpret_cast<LPARAM>(&range)));
+    ++pages;
+    if (next <= range.chrg.cpMin) break;  // the control always advances; nothing to loop on
+    range.chrg.cpMin = next;
+  } while (range.chrg.cpMin < length);
+  return pages;
+}
+
 void TRichEdit::SetMaxLength(int Value) {
   FMaxLength = std::max(0, Value);
   FDocument->SetTextLimit(FMaxLength > 0 ? FMaxLength : kDefaultTextLimit);
@@ -451,6 +513,12 @@ void TRichEdit::SetReadOnly(bool Value) {
   Send(EM_SETREADONLY, Value, 0);
 }
 
+void TRichEdit::SetWordWrap(bool Value) {
+  if (FWordWrap == Value) return;
+  FWordWrap = Value;
+  if (HandleAllocated()) RecreateWnd();
+}
+
 void TRichEdit::SetScrollBars(TScrollStyle Value) {
   if (FScrollBars == Value) return;
   FScrollBars = Value;
@@ -459,9 +527,13 @@ void TRichEdit::SetScrollBars(TScrollStyle Value) {
 
 void TRichEdit::Clear() {
   FDocument->Clear();
+  Send(EM_SCROLLCARET);
 }
 
-void TRichEdit::Undo() { FDocument->Undo(); }
+void TRichEdit::Undo() {
+  if (HandleAllocated()) Send(WM_UNDO);  // the window shows where the undo happened
+  else FDocument->Undo();
+}
 void TRichEdit::CutToClipboard() { Send(WM_CUT); }
 void TRichEdit::CopyToClipboard() { Send(WM_COPY); }
 void TRichEdit::PasteFromClipboard() { Send(WM_PASTE); }
@@ -477,6 +549,7 @@ void RegisterRichEditClasses() {
   RegisterProperty<TRichEdit>(u"ReadOnly", &TRichEdit::SetReadOnly);
   RegisterProperty<TRichEdit>(u"WantTabs", &TRichEdit::SetWantTabs);
   RegisterProperty<TRichEdit>(u"WantReturns", &TRichEdit::SetWantReturns);
+  RegisterProperty<TRichEdit>(u"WordWrap", &TRichEdit::SetWordWrap);
   RegisterProperty<TRichEdit>(u"PlainText", &TRichEdit::SetPlainText);
   RegisterProperty<TRichEdit>(u"MaxLength", &TRichEdit::SetMaxLength);
   RegisterEvent<TRichEdit>(u"OnChange", &TRichEdit::OnChange);

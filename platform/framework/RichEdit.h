@@ -7,6 +7,7 @@
 // search and the modified flag work on the document and need no window; what depends on the
 // wrapped display lines (Lines) asks the window.
 
+#include <functional>
 #include <memory>
 
 #include "platform/framework/Controls.h"
@@ -86,6 +87,10 @@ class TRichEditStrings {
   String operator[](int Index) const { return Get(Index); }
   // The lines joined by CR LF; an empty last line is left out.
   String Text() const;
+  // The words of Text() by the editor's word separators (TRichEdit::SetWordSeparators), as
+  // maximal runs of other characters, CR and LF always separating: kept per display line by the
+  // window, so a live count costs nothing like building Text() on every change.
+  int WordCount() const;
   void SetText(StringView Value);
   void Add(StringView Value);
   void Clear();
@@ -131,6 +136,16 @@ class TRichEdit : public TWinControl {
   // The first match in [StartPos, StartPos + Length), or -1.
   int FindText(StringView SearchStr, int StartPos, int Length, TSearchTypes Options) const;
 
+  // The characters that separate words for Lines()->WordCount(); kept for every window made.
+  const String& WordSeparators() const { return FWordSeparators; }
+  void SetWordSeparators(StringView Value);
+
+  // The whole document laid out for Dc (at its resolution) over Area (its pixels) a page at a
+  // time, from the first character to the last, with NewPage called between pages: the body of
+  // a print job (Print runs it on the printer). A line taller than a page gets a page of its own.
+  // Answers the number of pages.
+  int PrintPages(win::HDC Dc, const win::RECT& Area, const std::function<void()>& NewPage);
+
   bool Modified() const { return FDocument->Modified(); }
   void SetModified(bool Value) { FDocument->SetModified(Value); }
   int MaxLength() const { return FMaxLength; }
@@ -145,6 +160,10 @@ class TRichEdit : public TWinControl {
   void SetWantTabs(bool Value) { FWantTabs = Value; }
   bool WantReturns() const { return FWantReturns; }
   void SetWantReturns(bool Value) { FWantReturns = Value; }
+  // Lines wrap at the window's edge; without, they are as long as their paragraphs and the view
+  // scrolls sideways (with a bar when ScrollBars asks for a horizontal one).
+  bool WordWrap() const { return FWordWrap; }
+  void SetWordWrap(bool Value);
   TScrollStyle ScrollBars() const { return FScrollBars; }
   void SetScrollBars(TScrollStyle Value);
 
@@ -172,6 +191,7 @@ class TRichEdit : public TWinControl {
   friend class TParaAttributes;
   friend class TRichEditStrings;
   void ApplyFont();
+  void ApplyWordSeparators();
   win::LRESULT Send(win::UINT Msg, win::WPARAM WParam = 0, win::LPARAM LParam = 0) const;
 
   std::unique_ptr<TRichDocument> FDocument;
@@ -180,11 +200,13 @@ class TRichEdit : public TWinControl {
   std::unique_ptr<TTextAttributes> FDefAttributes;
   std::unique_ptr<TParaAttributes> FParagraph;
   int FMaxLength = 0;
+  String FWordSeparators;
   bool FPlainText = false;
   bool FHideSelection = true;
   bool FReadOnly = false;
   bool FWantTabs = false;
   bool FWantReturns = true;
+  bool FWordWrap = true;
   TScrollStyle FScrollBars = ssNone;
 };
 

@@ -822,6 +822,8 @@ void TRichDocument::SetDefaultCharFormat(const TCharFormat& format) {
   mark.Runs = {TRun{1, FCharFormats.Intern(FDefaultFormat)}};
   RestyleRaw(0, mark);
   FInsertFormat = mark.Runs[0].Format;
+  // Views measure the empty line by the mark's font.
+  if (OnEdit) OnEdit(TEditInfo{0, 0, 0, true});
 }
 
 void TRichDocument::SetTextLimit(int limit) { FTextLimit = std::clamp(limit, 1, kDefaultTextLimit); }

@@ -126,7 +126,7 @@ class TRichDocument {
   // Replaces the whole document with content (from a reader). Empties the history, selects 0,0.
   void Load(TRichContent content);
   // The character format used for text without one and by Clear; an empty document takes it at
-  // once (no change, no modified flag).
+  // once (no change, no modified flag; views hear of it through OnEdit).
   void SetDefaultCharFormat(const TCharFormat& format);
   const TCharFormat& DefaultCharFormat() const { return FDefaultFormat; }
   void SetTextLimit(int limit);  // clamped to [1, kDefaultTextLimit]

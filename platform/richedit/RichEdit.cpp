@@ -1,7 +1,6 @@
 #include "platform/richedit/RichEdit.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "platform/base/Errors.h"
 #include "platform/richedit/RichEditControl.h"
@@ -88,6 +87,9 @@ TRichEditControl::TRichEditControl(HWND hwnd, TRichDocument* shared, DWORD style
   FHideSelection = (style & ES_NOHIDESEL) == 0;
   // The window system takes WS_VSCROLL off while the bar is hidden; the wish is kept here.
   FVerticalBar = (style & WS_VSCROLL) != 0;
+  // Asking to scroll sideways (a bar, or scrolling along with the caret) turns wrapping off.
+  FHorizontalBar = (style & WS_HSCROLL) != 0;
+  FLayout.SetWrap((style & (DWORD(WS_HSCROLL) | ES_AUTOHSCROLL)) == 0);
   if (style & ES_READONLY) FOptions |= ECO_READONLY;
   if (style & ES_NOHIDESEL) FOptions |= ECO_NOHIDESEL;
   FTextColor = GetSysColor(COLOR_WINDOWTEXT);
@@ -100,6 +102,7 @@ TRichEditControl::TRichEditControl(HWND hwnd, TRichDocument* shared, DWORD style
 }
 
 TRichEditControl::~TRichEditControl() {
+  if (FOffersPrimary) ReleasePrimarySelection(FHandle);
   FDoc->OnEdit = nullptr;
   FDoc->OnChange = nullptr;
   FDoc->OnSelectionChange = nullptr;
@@ -142,7 +145,11 @@ void TRichEditControl::OnEdit(const TEditInfo& info) {
   // Rows below the touched paragraphs move only when those change height.
   if (change.Top < change.OldBottom || change.Top < change.NewBottom)
     InvalidateRows(change.Top, change.OldBottom == change.NewBottom ? change.NewBottom : INT32_MAX / 2);
+  SetScrollY(FScrollY);  // a document that got shorter than the view scrolls back
   UpdateScrollBar();
+  // A restyle that moves no selection (an empty document's new default font) still changes
+  // the caret's line.
+  if (info.FormatOnly && info.Inserted == 0) UpdateCaret();
 }
 
 void TRichEditControl::OnChange() {
@@ -169,6 +176,7 @@ void TRichEditControl::SyncSelectionFromDocument() {
     InvalidateRows(FLayout.LineY(a), FLayout.LineY(b) + FLayout.Line(b).Height);
   }
   UpdateCaret();
+  UpdatePrimary();
 }
 
 void TRichEditControl::Select(int anchor, int caret, bool scroll) {
@@ -190,6 +198,7 @@ void TRichEditControl::Select(int anchor, int caret, bool scroll) {
     FSettingSelection = true;
     FDoc->SetSelection(anchor, caret - anchor);
     FSettingSelection = false;
+    if (FOffersPrimary && SelMin() == SelMax()) UpdatePrimary();
   }
   if (scroll) ScrollToCaret();
   UpdateCaret();
@@ -199,7 +208,7 @@ POINT TRichEditControl::CaretPoint(int position, bool atLineEnd, int* height) {
   const TRichLayout::TLineRef ref = FLayout.LineOf(position, atLineEnd);
   const TLayoutLine& line = FLayout.Line(ref);
   if (height) *height = line.Height;
-  return POINT{kMarginX + FLayout.XOf(ref, position), FLayout.LineY(ref) - FScrollY};
+  return POINT{kMarginX + FLayout.XOf(ref, position) - FScrollX, FLayout.LineY(ref) - FScrollY};
 }
 
 void TRichEditControl::UpdateCaret() {
@@ -232,11 +241,19 @@ void TRichEditControl::ScrollToCaret() {
   const int page = ClientHeight();
   if (top < FScrollY) SetScrollY(top);
   else if (bottom > FScrollY + page) SetScrollY(std::min(top, bottom - page));
+  if (FLayout.Wrap()) return;
+  // Sideways by a third of the view at a time, so that typing on does not scroll every key.
+  RECT client{};
+  GetClientRect(FHandle, &client);
+  const int width = std::max<int>(1, client.Width() - 2 * kMarginX);
+  const int x = FLayout.XOf(ref, FCaret);
+  if (x < FScrollX) SetScrollX(x - width / 3);
+  else if (x >= FScrollX + width) SetScrollX(x - width + width / 3);
 }
 
 int TRichEditControl::PositionFromClient(POINT p, bool* atLineEnd) {
   const TRichLayout::TLineRef ref = FLayout.LineAtY(p.y + FScrollY);
-  const int position = FLayout.PositionAtX(ref, p.x - kMarginX);
+  const int position = FLayout.PositionAtX(ref, p.x - kMarginX + FScrollX);
   if (atLineEnd) {
     const TLayoutLine& line = FLayout.Line(ref);
     *atLineEnd = position == FLayout.ParagraphStart(ref.Paragraph) + line.Start + line.Length &&
@@ -256,9 +273,19 @@ int TRichEditControl::ClientHeight() const {
 void TRichEditControl::Resize() {
   RECT r{};
   GetClientRect(FHandle, &r);
-  FLayout.SetWidth(std::max<int>(1, r.Width() - 2 * kMarginX));
+  const int width = std::max<int>(1, r.Width() - 2 * kMarginX);
+  if (width != FLayout.Width() && FScrollY > 0) {
+    // The text at the top of the view stays there while the lines wrap anew.
+    const TRichLayout::TLineRef top = FLayout.LineAtY(FScrollY);
+    const int anchor = FLayout.ParagraphStart(top.Paragraph) + FLayout.Line(top).Start;
+    FLayout.SetWidth(width);
+    FScrollY = FLayout.LineY(FLayout.LineOf(anchor));
+  } else {
+    FLayout.SetWidth(width);
+  }
   FLayout.EnsureY(FScrollY + r.Height());
   SetScrollY(FScrollY);
+  SetScrollX(FScrollX);
   UpdateScrollBar();
   InvalidateRect(FHandle, nullptr, FALSE);
   UpdateCaret();
@@ -276,7 +303,33 @@ void TRichEditControl::SetScrollY(int y) {
   UpdateCaret();
 }
 
+void TRichEditControl::SetScrollX(int x) {
+  RECT client{};
+  GetClientRect(FHandle, &client);
+  const int limit = FLayout.Wrap() ? 0 : std::max(0, FLayout.Widest() + 2 * kMarginX - int(client.Width()));
+  x = std::clamp(x, 0, limit);
+  if (x == FScrollX) return;
+  FScrollX = x;
+  UpdateScrollBar();
+  InvalidateRect(FHandle, nullptr, FALSE);
+  UpdateCaret();
+}
+
 void TRichEditControl::UpdateScrollBar() {
+  if (FHorizontalBar) {
+    RECT client{};
+    GetClientRect(FHandle, &client);
+    SCROLLINFO si;
+    si.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
+    si.nMin = 0;
+    si.nMax = std::max(FLayout.Widest() + 2 * kMarginX, FScrollX + int(client.Width())) - 1;
+    si.nPage = UINT(std::max<LONG>(1, client.Width()));
+    si.nPos = FScrollX;
+    SCROLLINFO now;
+    now.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
+    if (!GetScrollInfo(FHandle, SB_HORZ, &now) || now.nMax != si.nMax || now.nPage != si.nPage || now.nPos != si.nPos)
+      SetScrollInfo(FHandle, SB_HORZ, &si, TRUE);
+  }
   if (!FVerticalBar) return;
   SCROLLINFO si;
   si.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
@@ -310,6 +363,7 @@ TRichPaintStyle TRichEditControl::PaintStyle() const {
   style.Text = FTextColor;
   style.HighlightBack = GetSysColor(COLOR_HIGHLIGHT);
   style.HighlightText = GetSysColor(COLOR_HIGHLIGHTTEXT);
+  style.GlyphPictures = true;
   if (FFocused || !FHideSelection) {
     style.SelStart = SelMin();
     style.SelEnd = SelMax();
@@ -340,7 +394,7 @@ void TRichEditControl::Paint(HDC target, const RECT& area) {
   const int height = FLayout.Height();
   FLayout.EnsureY(FScrollY + client.Height());
   if (FLayout.Height() != height) UpdateScrollBar();
-  PaintRichLines(FBufferDC, FLayout, POINT{kMarginX, box.top}, FScrollY + box.top, FScrollY + box.bottom,
+  PaintRichLines(FBufferDC, FLayout, POINT{kMarginX - FScrollX, box.top}, FScrollY + box.top, FScrollY + box.bottom,
                  box, PaintStyle());
   BitBlt(target, box.left, box.top, box.Width(), box.Height(), FBufferDC, box.left, box.top, SRCCOPY);
 }
@@ -357,24 +411,41 @@ void TRichEditControl::OnVScroll(int code, int hiword) {
     case SB_TOP: SetScrollY(0); break;
     case SB_BOTTOM: FLayout.EnsureAll(); SetScrollY(FLayout.Height()); break;
     case SB_THUMBTRACK:
-    case SB_THUMBPOSITION: {
-      // The message carries 16 bits; the real position is in the bar. Skinned bars set the
-      // position first and send a capped copy, the platform's bar keeps a track position.
-      SCROLLINFO si;
-      si.fMask = SIF_POS | SIF_TRACKPOS;
-      if (!GetScrollInfo(FHandle, SB_VERT, &si)) {
-        SetScrollY(hiword);
-        break;
-      }
-      const auto matches = [hiword](int value) { return std::min(value, 0xFFFF) == hiword; };
-      int y = si.nPos;
-      if (code == SB_THUMBTRACK && matches(si.nTrackPos) && !matches(si.nPos)) y = si.nTrackPos;
-      if (code == SB_THUMBTRACK && si.nTrackPos != si.nPos && matches(si.nTrackPos)) y = si.nTrackPos;
-      SetScrollY(y);
-      break;
-    }
+    case SB_THUMBPOSITION: SetScrollY(ThumbPosition(SB_VERT, code, hiword)); break;
     default: break;
   }
+}
+
+void TRichEditControl::OnHScroll(int code, int hiword) {
+  RECT client{};
+  GetClientRect(FHandle, &client);
+  const int page = std::max<int>(1, client.Width() - 2 * kMarginX);
+  const int step = std::max(1, FLayout.FontFor(FDoc->DefaultCharFormat()).Advance(u"n", 0) * 4);
+  switch (code) {
+    case SB_LINELEFT: SetScrollX(FScrollX - step); break;
+    case SB_LINERIGHT: SetScrollX(FScrollX + step); break;
+    case SB_PAGELEFT: SetScrollX(FScrollX - page); break;
+    case SB_PAGERIGHT: SetScrollX(FScrollX + page); break;
+    case SB_LEFT: SetScrollX(0); break;
+    case SB_RIGHT: SetScrollX(INT32_MAX / 2); break;
+    case SB_THUMBTRACK:
+    case SB_THUMBPOSITION: SetScrollX(ThumbPosition(SB_HORZ, code, hiword)); break;
+    default: break;
+  }
+}
+
+int TRichEditControl::ThumbPosition(int bar, int code, int hiword) {
+  // The message carries 16 bits; the real position is in the bar. Skinned bars set the
+  // position first and send a copy capped at 0xFFFF; the platform's bar, while its thumb is
+  // dragged, keeps the track position and sends its low 16 bits.
+  SCROLLINFO si;
+  si.fMask = SIF_POS | SIF_TRACKPOS;
+  if (!GetScrollInfo(FHandle, bar, &si)) return hiword;
+  const auto matches = [hiword](int value) {
+    return std::min(value, 0xFFFF) == hiword || (value & 0xFFFF) == hiword;
+  };
+  const bool tracking = code == SB_THUMBTRACK && si.nTrackPos != si.nPos && matches(si.nTrackPos);
+  return tracking && !matches(si.nPos) ? si.nTrackPos : si.nPos;
 }
 
 // --- Formats ---------------------------------------------------------------------------------------
@@ -439,11 +510,10 @@ LRESULT TRichEditControl::SetCharFormat(UINT scope, const CHARFORMATW* in) {
   } else if (scope & SCF_SELECTION) {
     FDoc->SetSelectionCharFormat(f, mask);
   } else {
+    // Text keeps its own formats; an empty document takes the new default, and tells the layout.
     TCharFormat d = FDoc->DefaultCharFormat();
     ApplyCharFormat(d, f, mask);
     FDoc->SetDefaultCharFormat(d);
-    FLayout.Invalidate();
-    Resize();
   }
   return 1;
 }
@@ -529,8 +599,6 @@ LRESULT TRichEditControl::StreamIn(UINT flags, EDITSTREAM* stream) {
     if (flags & SF_RTF) {
       content = ReadRtf(data, FDoc->DefaultCharFormat());
     } else if (flags & SF_UNICODE) {
-      String text(data.size() / 2, u'\0');
-      std::memcpy(text.data(), data.data(), text.size() * 2);
       content = ReadPlainText(std::string("\xFF\xFE", 2) + data, FDoc->DefaultCharFormat());
     } else {
       content = ReadPlainText(data, FDoc->DefaultCharFormat());
@@ -654,6 +722,10 @@ LRESULT TRichEditControl::Handle(UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_LBUTTONUP:
       OnMouseUp();
       return 0;
+    case WM_MBUTTONDOWN:
+    case WM_MBUTTONDBLCLK:
+      PastePrimary(POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+      return 0;
     case WM_CAPTURECHANGED:
       FDragging = false;
       KillTimer(hwnd, 1);
@@ -676,6 +748,9 @@ LRESULT TRichEditControl::Handle(UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_VSCROLL:
       OnVScroll(LOWORD(wParam), HIWORD(wParam));
       return 0;
+    case WM_HSCROLL:
+      OnHScroll(LOWORD(wParam), HIWORD(wParam));
+      return 0;
 
     case WM_GETTEXTLENGTH:
       return LRESULT(FDoc->Length() + FDoc->ParagraphCount() - 1);
@@ -690,12 +765,15 @@ LRESULT TRichEditControl::Handle(UINT msg, WPARAM wParam, LPARAM lParam) {
     }
     case WM_SETTEXT: {
       const auto* text = reinterpret_cast<const char16_t*>(lParam);
+      // The caret goes back to the start before anyone looks: a caret at the end of a long text
+      // would have it all laid out.
       FDoc->BeginUpdate();
       FDoc->Clear();
       if (text) FDoc->ReplaceSelection(text, false);
+      FDoc->SetSelection(0, 0);
+      FAnchor = FCaret = 0;
       FDoc->EndUpdate();
       FDoc->SetModified(false);
-      FAnchor = FCaret = 0;
       Select(0, 0);
       return TRUE;
     }
@@ -705,13 +783,18 @@ LRESULT TRichEditControl::Handle(UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_COPY: Copy(); return 0;
     case WM_PASTE: Paste(); return 0;
     case WM_CLEAR:
-      if (!(FOptions & ECO_READONLY)) FDoc->ReplaceSelection(u"", true);
+      if (!(FOptions & ECO_READONLY)) {
+        FDoc->ReplaceSelection(u"", true);
+        ScrollToCaret();
+      }
       return 0;
     case WM_UNDO:
     case EM_UNDO:
-      return FDoc->Undo() ? TRUE : FALSE;
-    case EM_REDO:
-      return FDoc->Redo() ? TRUE : FALSE;
+    case EM_REDO: {
+      const bool done = msg == EM_REDO ? FDoc->Redo() : FDoc->Undo();
+      if (done) ScrollToCaret();
+      return done ? TRUE : FALSE;
+    }
     case EM_CANUNDO:
       return FDoc->CanUndo() ? TRUE : FALSE;
     case EM_CANREDO:
@@ -779,6 +862,7 @@ LRESULT TRichEditControl::Handle(UINT msg, WPARAM wParam, LPARAM lParam) {
       if (range->cpMin == 0 && range->cpMax == -1) Select(0, FDoc->Length());
       else if (range->cpMin < 0) Select(SelMax(), SelMax());
       else Select(range->cpMin, range->cpMax < 0 ? FDoc->Length() : range->cpMax);
+      UpdatePrimary();
       return SelMax();
     }
     case EM_GETSEL: {
@@ -791,6 +875,7 @@ LRESULT TRichEditControl::Handle(UINT msg, WPARAM wParam, LPARAM lParam) {
       if (from == 0 && to == -1) Select(0, FDoc->Length());
       else if (from < 0) Select(SelMax(), SelMax());
       else Select(from, to < 0 ? FDoc->Length() : to);
+      UpdatePrimary();
       return 0;
     }
     case EM_GETSELTEXT: {
@@ -843,14 +928,11 @@ LRESULT TRichEditControl::Handle(UINT msg, WPARAM wParam, LPARAM lParam) {
       return LRESULT(n);
     }
     case EM_GETFIRSTVISIBLELINE:
-      FLayout.EnsureAll();
-      return FLayout.LineFromChar(FLayout.ParagraphStart(FLayout.LineAtY(FScrollY).Paragraph) +
-                                  FLayout.Line(FLayout.LineAtY(FScrollY)).Start);
+      return FLayout.LineNumber(FLayout.LineAtY(FScrollY));
     case EM_LINESCROLL: {
-      FLayout.EnsureAll();
-      const int first = int(SendMessageW(hwnd, EM_GETFIRSTVISIBLELINE, 0, 0));
-      const int target = std::clamp(first + int(lParam), 0, std::max(0, FLayout.LineCount() - 1));
-      SetScrollY(FLayout.LineTop(target));
+      // LineTop stops at the last line.
+      const int first = FLayout.LineNumber(FLayout.LineAtY(FScrollY));
+      SetScrollY(FLayout.LineTop(std::max(0, first + int(lParam))));
       return TRUE;
     }
     case EM_SCROLL:

@@ -1,5 +1,6 @@
 // The clipboard of the rich-text control: the selection goes out as RTF and as text, and comes
-// back in as RTF with its formats when there is RTF, else as text.
+// back in as RTF with its formats when there is RTF, else as text. The same goes for the primary
+// selection, which the middle button pastes.
 
 #include <cstring>
 
@@ -7,6 +8,7 @@
 #include "platform/richedit/RichEditControl.h"
 #include "platform/richedit/RtfReader.h"
 #include "platform/richedit/RtfWriter.h"
+#include "platform/windows/Backend.h"
 
 namespace win {
 
@@ -40,14 +42,47 @@ void TRichEditControl::Copy() {
   const int start = SelMin(), length = SelMax() - SelMin();
   if (length == 0) return;
   const std::string rtf = WriteRtf(*FDoc, start, length);
-  String text;
-  for (char16_t c : FDoc->GetTextRange(start, length)) c == u'\r' ? text += u"\r\n" : text += c;
+  const String text = FDoc->GetTextRange(start, length);
   ClipboardOpen clipboard(FHandle);
   if (!clipboard.Open) return;
   EmptyClipboard();
   if (HGLOBAL block = BlockOf(rtf.data(), rtf.size(), 1)) SetClipboardData(RtfFormat(), block);
   if (HGLOBAL block = BlockOf(text.data(), text.size() * sizeof(char16_t), sizeof(char16_t)))
     SetClipboardData(CF_UNICODETEXT, block);
+}
+
+void TRichEditControl::UpdatePrimary() {
+  if (SelMin() == SelMax()) {
+    if (FOffersPrimary) ReleasePrimarySelection(FHandle);
+    FOffersPrimary = false;
+    return;
+  }
+  // Read when someone pastes, so that selecting a whole large document costs nothing now.
+  SetPrimarySelection(FHandle, [this] {
+    ClipboardData data;
+    const int start = SelMin(), length = SelMax() - SelMin();
+    if (length == 0) return data;
+    data.text = FDoc->GetTextRange(start, length);
+    data.rtf = WriteRtf(*FDoc, start, length);
+    return data;
+  });
+  FOffersPrimary = true;
+}
+
+// Pastes where the middle button went down, as the desktop's programs do; the caret ends after
+// the pasted text.
+void TRichEditControl::PastePrimary(POINT p) {
+  if (GetFocus() != FHandle) SetFocus(FHandle);
+  const ClipboardData data = GetPrimarySelection();  // before the click drops our own selection
+  if (!data.text && !data.rtf) return;
+  if (FOptions & ECO_READONLY) {
+    MessageBeep(0);
+    return;
+  }
+  const int position = PositionFromClient(p);
+  FCaretAtLineEnd = false;
+  Select(position, position, false);
+  InsertPasted(data.rtf.value_or(std::string()), data.text.value_or(String()));
 }
 
 void TRichEditControl::Cut() {
@@ -87,6 +122,10 @@ void TRichEditControl::Paste() {
       }
     }
   }
+  InsertPasted(rtf, text);
+}
+
+void TRichEditControl::InsertPasted(const std::string& rtf, const String& text) {
   FDesiredX = -1;
   FCaretAtLineEnd = false;
   // RTF from another program that this reader cannot take still pastes as its text.

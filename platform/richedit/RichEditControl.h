@@ -40,11 +40,15 @@ class TRichEditControl {
   void Resize();
   int ClientHeight() const;
   void SetScrollY(int y);
+  void SetScrollX(int x);
   void UpdateScrollBar();
   void InvalidateRows(int top, int bottom);
   void Paint(HDC target, const RECT& area);
   TRichPaintStyle PaintStyle() const;
   void OnVScroll(int code, int hiword);
+  void OnHScroll(int code, int hiword);
+  // A scroll bar's position for a thumb message (its 16 bits are not enough).
+  int ThumbPosition(int bar, int code, int hiword);
 
   // --- Document notifications ---
   void OnEdit(const TEditInfo& info);
@@ -53,6 +57,7 @@ class TRichEditControl {
 
   // --- Input (RichEditInput.cpp) ---
   bool OnKeyDown(UINT vk);
+  bool OnEditingKey(UINT vk);
   void OnChar(char16_t c);
   void OnMouseDown(POINT p, WPARAM keys, int clicks);
   void OnMouseMove(POINT p);
@@ -68,6 +73,10 @@ class TRichEditControl {
   void Cut();
   void Copy();
   void Paste();
+  // A selection the user made is offered as the primary selection, given up when it empties.
+  void UpdatePrimary();
+  void PastePrimary(POINT p);
+  void InsertPasted(const std::string& rtf, const String& text);
 
   // --- Messages with records (RichEdit.cpp) ---
   LRESULT GetCharFormat(UINT scope, CHARFORMATW* format);
@@ -91,10 +100,12 @@ class TRichEditControl {
   bool FOverwrite = false;
 
   int FScrollY = 0;
+  int FScrollX = 0;  // only without wrapping
   DWORD FEventMask = 0;
   DWORD FOptions = 0;  // ECO_*
   bool FHideSelection = true;
   bool FVerticalBar = false;
+  bool FHorizontalBar = false;
   bool FFocused = false;
   bool FHasCaret = false;
   SIZE FCaretSize{0, 0};
@@ -103,6 +114,7 @@ class TRichEditControl {
   COLORREF FBackColor = 0;
   COLORREF FTextColor = 0;  // the automatic colour; WM_SETFONT's owner may change it
   bool FSettingSelection = false;
+  bool FOffersPrimary = false;
 
   // Off-screen picture of the client area, reused between paints.
   HDC FBufferDC = nullptr;

@@ -142,6 +142,12 @@ void TRichEditControl::MoveVertically(int lines, bool extend) {
 }
 
 bool TRichEditControl::OnKeyDown(UINT vk) {
+  const bool handled = OnEditingKey(vk);
+  if (handled) UpdatePrimary();
+  return handled;
+}
+
+bool TRichEditControl::OnEditingKey(UINT vk) {
   const bool shift = Held(VK_SHIFT), control = Held(VK_CONTROL);
   const int length = FDoc->Length();
   const auto moveTo = [&](int position, bool atLineEnd = false) {
@@ -244,6 +250,11 @@ bool TRichEditControl::OnKeyDown(UINT vk) {
       return true;
     default:
       break;
+  }
+  if (control && shift && vk == 'Z') {  // redo, as the desktop's other editors also have it
+    FDoc->Redo();
+    ScrollToCaret();
+    return true;
   }
   if (!control || shift) return false;
   switch (vk) {
@@ -353,6 +364,7 @@ void TRichEditControl::OnMouseUp() {
   FDragging = false;
   KillTimer(FHandle, kAutoScrollTimer);
   ReleaseCapture();
+  UpdatePrimary();
 }
 
 }  // namespace win

@@ -14,6 +14,11 @@ constexpr int kBulletTwips = 360;           // room a bullet takes before the te
 bool IsHighSurrogate(char16_t c) { return c >= 0xD800 && c < 0xDC00; }
 bool IsLowSurrogate(char16_t c) { return c >= 0xDC00 && c < 0xE000; }
 bool IsBreak(char16_t c) { return c == u'\r' || c == kLineBreak; }
+// Marks that sit on the character before them and take no room of their own.
+bool IsCombiningMark(char16_t c) {
+  return (c >= 0x0300 && c < 0x0370) || (c >= 0x1AB0 && c < 0x1B00) || (c >= 0x1DC0 && c < 0x1E00) ||
+         (c >= 0x20D0 && c < 0x2100) || (c >= 0xFE20 && c < 0xFE30);
+}
 
 }  // namespace
 
@@ -27,7 +32,7 @@ TLayoutFont::TLayoutFont(std::shared_ptr<const win::TextFont> font) : FFont(std:
 
 int TLayoutFont::Advance(StringView text, size_t i) const {
   const char16_t c = text[i];
-  if (c < 0x20) return 0;  // breaks and other controls take no room; tabs are placed by stops
+  if (c < 0x20 || IsCombiningMark(c)) return 0;  // breaks and controls; tabs are placed by stops
   if (IsLowSurrogate(c) && i > 0 && IsHighSurrogate(text[i - 1])) return 0;
   if (IsHighSurrogate(c) && i + 1 < text.size() && IsLowSurrogate(text[i + 1])) {
     const char32_t code = 0x10000 + ((char32_t(c) - 0xD800) << 10) + (char32_t(text[i + 1]) - 0xDC00);
@@ -41,6 +46,72 @@ int TLayoutFont::Advance(StringView text, size_t i) const {
   return slot;
 }
 
+namespace {
+
+// Characters the engine draws the same alone as among their neighbours: scripts without joining,
+// reordering or combining marks, and no symbols that colour fonts draw.
+bool DrawnAlone(char16_t c) {
+  if (c < 0x20) return false;
+  if (c < 0x0300) return true;                   // Latin
+  if (c < 0x0370) return false;                  // combining marks
+  if (c < 0x0483) return true;                   // Greek, Cyrillic
+  if (c < 0x048A) return false;                  // Cyrillic combining marks
+  if (c < 0x0530) return true;
+  if (c >= 0x1E00 && c < 0x2000) return true;    // Latin and Greek extended
+  if (c >= 0x2000 && c < 0x20D0) return c < 0x200B || c > 0x200F;  // punctuation, currency; not the format marks
+  if (c >= 0x2100 && c < 0x2600) return true;    // letterlike, arrows, maths, boxes, shapes
+  if (c >= 0x3000 && c < 0x3099) return true;    // CJK punctuation, kana
+  if (c >= 0x309B && c < 0xA000) return true;    // kana, CJK ideographs
+  if (c >= 0xAC00 && c < 0xD7A4) return true;    // Hangul syllables
+  if (c >= 0xFF01 && c < 0xFFEF) return true;    // full-width forms
+  return false;
+}
+
+// Pictures are kept for text up to this many pixels high (a 150-point line on screen).
+constexpr int kLargestGlyphCell = 200;
+
+}  // namespace
+
+const TGlyphMask* TLayoutFont::Glyph(char16_t c) const {
+  auto it = FGlyphs.find(c);
+  if (it != FGlyphs.end()) return it->second.get();
+  std::unique_ptr<TGlyphMask>& slot = FGlyphs[c];
+  const int cell = FFont->Metrics().tmHeight;
+  if (!DrawnAlone(c) || cell <= 0 || cell > kLargestGlyphCell) return nullptr;
+  // White on black gives the coverage itself: the engine blends the colour by it.
+  const int advance = Advance(StringView(&c, 1), 0);
+  const int pad = cell;
+  win::Bitmap scratch(advance + 2 * pad, cell + 2 * pad);
+  win::TextPaint paint;
+  paint.FColor = 0xFFFFFF;
+  paint.FPlainAdvances = true;
+  FFont->Draw(scratch, {win::RECT{0, 0, scratch.Width(), scratch.Height()}}, win::POINT{pad, pad},
+              StringView(&c, 1), paint);
+  int left = scratch.Width(), top = scratch.Height(), right = 0, bottom = 0;
+  for (int y = 0; y < scratch.Height(); ++y) {
+    const win::Bgra* row = scratch.Row32(y);
+    for (int x = 0; x < scratch.Width(); ++x) {
+      if (row[x].r == 0) continue;
+      left = std::min(left, x);
+      right = std::max(right, x + 1);
+      top = std::min(top, y);
+      bottom = std::max(bottom, y + 1);
+    }
+  }
+  slot = std::make_unique<TGlyphMask>();
+  if (left >= right) return slot.get();  // a blank
+  slot->Left = left - pad;
+  slot->Top = top - pad;
+  slot->Width = right - left;
+  slot->Height = bottom - top;
+  slot->Coverage.resize(size_t(slot->Width) * size_t(slot->Height));
+  for (int y = 0; y < slot->Height; ++y) {
+    const win::Bgra* row = scratch.Row32(top + y);
+    for (int x = 0; x < slot->Width; ++x) slot->Coverage[size_t(y * slot->Width + x)] = row[left + x].r;
+  }
+  return slot.get();
+}
+
 const TLayoutFont& TLayoutFonts::For(const TCharFormat& format) {
   if (FLast && &format == FLastKey && format == FLastValue) return *FLast;
   auto it = FFonts.find(format);
@@ -49,11 +120,14 @@ const TLayoutFont& TLayoutFonts::For(const TCharFormat& format) {
     win::LOGFONTW lf = win::MakeLogFont(format.Face, height, format.Bold ? win::FW_BOLD : win::FW_NORMAL,
                                         format.Italic, format.Underline, format.StrikeOut,
                                         format.Charset);
-    it = FFonts.emplace(format, std::make_unique<TLayoutFont>(win::TextFont::ForLogFont(lf))).first;
+    std::unique_ptr<TLayoutFont>& font =
+        FByLogFont[std::string(reinterpret_cast<const char*>(&lf), sizeof lf)];
+    if (!font) font = std::make_unique<TLayoutFont>(win::TextFont::ForLogFont(lf));
+    it = FFonts.emplace(format, font.get()).first;
   }
   FLastKey = &format;
   FLastValue = format;
-  FLast = it->second.get();
+  FLast = it->second;
   return *FLast;
 }
 
@@ -68,6 +142,17 @@ void TRichLayout::SetWidth(int width) {
   if (width == FWidth) return;
   FWidth = width;
   Invalidate();
+}
+
+void TRichLayout::SetWrap(bool wrap) {
+  if (wrap == FWrap) return;
+  FWrap = wrap;
+  Invalidate();
+}
+
+int TRichLayout::Widest() {
+  RebuildSums();
+  return FWidest;
 }
 
 void TRichLayout::SetWordSeparators(StringView separators) {
@@ -94,7 +179,8 @@ void TRichLayout::Invalidate() {
   FSumsValid = false;
   const win::TEXTMETRICW& tm = FFonts.For(FDocument.DefaultCharFormat()).Font().Metrics();
   FEstimateLine = std::max<int>(1, tm.tmHeight);
-  FEstimatePerLine = std::max(1, FWidth / std::max<int>(1, tm.tmAveCharWidth));
+  // Unwrapped, a paragraph is one line unless it breaks itself.
+  FEstimatePerLine = FWrap ? std::max(1, FWidth / std::max<int>(1, tm.tmAveCharWidth)) : INT32_MAX / 2;
   // One pass over the text finds every paragraph's length.
   FUnlaidHeight = 0;
   size_t paragraph = 0;
@@ -113,7 +199,8 @@ void TRichLayout::Invalidate() {
 }
 
 int TRichLayout::EstimateFor(size_t paragraph, int length) {
-  FParas[paragraph].Height = std::max(1, (length + FEstimatePerLine - 1) / FEstimatePerLine) * FEstimateLine;
+  const int64_t lines = std::max<int64_t>(1, (int64_t(length) + FEstimatePerLine - 1) / FEstimatePerLine);
+  FParas[paragraph].Height = int(std::min<int64_t>(lines * FEstimateLine, INT32_MAX / 4));
   return FParas[paragraph].Height;
 }
 
@@ -244,6 +331,7 @@ void TRichLayout::LayOut(size_t paragraph) {
   TParaBox& box = FParas[paragraph];
   box.Lines.clear();
   box.Words = 0;
+  box.Widest = 0;
   int top = 0;
   int i = 0;
   while (true) {
@@ -269,7 +357,7 @@ void TRichLayout::LayOut(size_t paragraph) {
         breakAt = j + 1;
         continue;
       }
-      if (x + advance > right && j > i) {
+      if (FWrap && x + advance > right && j > i) {
         if (breakAt > i) j = breakAt;
         else if (IsLowSurrogate(c) && j - 1 > i) --j;  // keep a pair together
         break;
@@ -327,6 +415,7 @@ void TRichLayout::LayOut(size_t paragraph) {
     while (textEnd > i && IsBreak(FText[size_t(textEnd - 1)])) --textEnd;
     line.Words = CountWords(StringView(FText).substr(size_t(i), size_t(textEnd - i)));
     box.Words += line.Words;
+    box.Widest = std::max(box.Widest, line.Left + line.Width);
     top += line.Height;
     box.Lines.push_back(line);
     if (lastLine) break;
@@ -339,7 +428,7 @@ void TRichLayout::RebuildSums() {
   if (FSumsValid) return;
   FTops.resize(FLaid + 1);
   FFirstLines.resize(FLaid + 1);
-  int top = 0, lines = 0;
+  int top = 0, lines = 0, widest = 0;
   int64_t words = 0;
   for (size_t p = 0; p < FLaid; ++p) {
     FTops[p] = top;
@@ -347,10 +436,12 @@ void TRichLayout::RebuildSums() {
     top += FParas[p].Height;
     lines += int(FParas[p].Lines.size());
     words += FParas[p].Words;
+    widest = std::max(widest, FParas[p].Widest);
   }
   FTops[FLaid] = top;
   FFirstLines[FLaid] = lines;
   FWords = words;
+  FWidest = widest;
   FSumsValid = true;
 }
 
@@ -365,6 +456,7 @@ void TRichLayout::LayOutThrough(size_t paragraph) {
     FTops.push_back(FTops.back() + box.Height);
     FFirstLines.push_back(FFirstLines.back() + int(box.Lines.size()));
     FWords += box.Words;
+    FWidest = std::max(FWidest, box.Widest);
     ++FLaid;
   }
 }
@@ -372,6 +464,11 @@ void TRichLayout::LayOutThrough(size_t paragraph) {
 void TRichLayout::EnsureY(int y) {
   RebuildSums();
   while (FLaid < FParas.size() && FTops[FLaid] <= y) LayOutThrough(FLaid);
+}
+
+void TRichLayout::EnsureLine(int line) {
+  RebuildSums();
+  while (FLaid < FParas.size() && FFirstLines[FLaid] <= line) LayOutThrough(FLaid);
 }
 
 void TRichLayout::EnsureAll() {
@@ -424,9 +521,11 @@ const TLayoutLine& TRichLayout::Line(TLineRef ref) {
   return FParas[size_t(ref.Paragraph)].Lines[size_t(ref.Line)];
 }
 
-int TRichLayout::LineFromChar(int position) {
-  EnsureAll();
-  const TLineRef ref = LineOf(position);
+int TRichLayout::LineFromChar(int position) { return LineNumber(LineOf(position)); }
+
+int TRichLayout::LineNumber(TLineRef ref) {
+  LayOutThrough(size_t(ref.Paragraph));
+  RebuildSums();
   return FFirstLines[size_t(ref.Paragraph)] + ref.Line;
 }
 
@@ -439,7 +538,7 @@ size_t ParagraphOfLine(const std::vector<int>& firstLines, size_t laid, int line
 }  // namespace
 
 int TRichLayout::LineIndex(int line) {
-  EnsureAll();
+  EnsureLine(line);
   if (line < 0 || line >= FFirstLines[FLaid]) return -1;
   const size_t p = ParagraphOfLine(FFirstLines, FLaid, line);
   return ParagraphStart(int(p)) + FParas[p].Lines[size_t(line - FFirstLines[p])].Start;
@@ -462,7 +561,7 @@ String TRichLayout::LineText(int line) {
 }
 
 int TRichLayout::LineTop(int line) {
-  EnsureAll();
+  EnsureLine(line);
   if (FParas.empty()) return 0;
   line = std::clamp(line, 0, std::max(0, FFirstLines[FLaid] - 1));
   const size_t p = ParagraphOfLine(FFirstLines, FLaid, line);

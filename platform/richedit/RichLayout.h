@@ -12,7 +12,8 @@
 //    per-edit notification), before the document's change notification goes out.
 //
 // Coordinates are layout pixels: x from the left of the text area, y from the top of the
-// document. Line queries (counts, line of a position) lay out the whole document first.
+// document. Line queries lay out as far as their answer needs: through the line or position
+// asked about, or the whole document for counts.
 
 #include <functional>
 #include <memory>
@@ -21,6 +22,16 @@
 
 #include "platform/graphics/TextEngine.h"
 #include "platform/richedit/RichDocument.h"
+
+// A character's coverage as the text engine draws it alone: Width x Height values (0 to 255),
+// placed at (Left, Top) from the top-left corner of the character's cell.
+struct TGlyphMask {
+  int Left = 0;
+  int Top = 0;
+  int Width = 0;
+  int Height = 0;
+  std::vector<uint8_t> Coverage;
+};
 
 // A font of the layout with the advance of every character it has measured.
 class TLayoutFont {
@@ -32,6 +43,11 @@ class TLayoutFont {
   // The advance of the character at text[i]; a surrogate pair is measured as one character and
   // its second half advances nothing.
   int Advance(StringView text, size_t i) const;
+  // The character's picture, made once, for drawing it on its own at its place in the line:
+  // with plain advances that is the same picture the engine draws for the whole line. Null for
+  // characters that need their neighbours to be drawn right (joining and reordering scripts,
+  // combining marks, pairs, colour symbols) and in fonts too large to keep pictures of.
+  const TGlyphMask* Glyph(char16_t c) const;
 
  private:
   std::shared_ptr<const win::TextFont> FFont;
@@ -39,9 +55,11 @@ class TLayoutFont {
   int FDescent = 0;
   mutable std::vector<int16_t> FAdvances;  // by UTF-16 unit, -1 until measured
   mutable std::unordered_map<char32_t, int> FWide;
+  mutable std::unordered_map<char16_t, std::unique_ptr<TGlyphMask>> FGlyphs;  // null: not alone
 };
 
-// Fonts for character formats at one resolution.
+// Fonts for character formats at one resolution. Formats that differ only in colour share a
+// font, with its measurements and pictures.
 class TLayoutFonts {
  public:
   explicit TLayoutFonts(int dpi) : FDpi(dpi) {}
@@ -50,7 +68,8 @@ class TLayoutFonts {
 
  private:
   int FDpi;
-  std::unordered_map<TCharFormat, std::unique_ptr<TLayoutFont>, TCharFormatHash> FFonts;
+  std::unordered_map<TCharFormat, const TLayoutFont*, TCharFormatHash> FFonts;
+  std::unordered_map<std::string, std::unique_ptr<TLayoutFont>> FByLogFont;  // LOGFONTW bytes
   const TCharFormat* FLastKey = nullptr;  // the document's format record last asked for
   TCharFormat FLastValue;
   const TLayoutFont* FLast = nullptr;
@@ -87,9 +106,14 @@ class TRichLayout {
 
   const TRichDocument& Document() const { return FDocument; }
   int Dpi() const { return FFonts.Dpi(); }
-  // The width lines wrap at; a change lays everything out again.
+  // The width lines wrap at (and are aligned in); a change lays everything out again.
   void SetWidth(int width);
   int Width() const { return FWidth; }
+  // Without wrapping, lines end only at breaks and may be wider than the width.
+  void SetWrap(bool wrap);
+  bool Wrap() const { return FWrap; }
+  // The right edge of the widest line laid out so far.
+  int Widest();
   // The characters that separate words in the per-line word counts (none: no counting).
   void SetWordSeparators(StringView separators);
 
@@ -115,14 +139,14 @@ class TRichLayout {
   // The top of a paragraph (laying out everything before it).
   int ParagraphTop(int paragraph);
 
-  // --- Display lines (these lay out the whole document) ---
-  int LineCount();
+  // --- Display lines ---
+  int LineCount();           // lays out everything
+  int TotalWords();          // lays out everything
   int LineFromChar(int position);
-  int LineIndex(int line);  // first position of a line; -1 outside
-  int LineLength(int line); // characters without the break that ends it
+  int LineIndex(int line);   // first position of a line; -1 outside
+  int LineLength(int line);  // characters without the break that ends it
   String LineText(int line);
   int LineTop(int line);
-  int TotalWords();
 
   // --- Positions ---
   struct TLineRef {
@@ -138,6 +162,8 @@ class TRichLayout {
   int ParagraphStart(int paragraph);
   // The line at y (clamped to the document).
   TLineRef LineAtY(int y);
+  // The display line number of a line.
+  int LineNumber(TLineRef ref);
   int LineY(TLineRef ref);  // the line's top
   // The caret's x for a position on a line.
   int XOf(TLineRef ref, int position);
@@ -167,10 +193,12 @@ class TRichLayout {
     std::vector<TLayoutLine> Lines;  // empty until laid out
     int Height = 0;                  // exact once laid out, an estimate before
     int Words = 0;
+    int Widest = 0;                  // the right edge of its widest line
   };
 
   void LayOut(size_t paragraph);
   void LayOutThrough(size_t paragraph);  // the prefix up to and including paragraph
+  void EnsureLine(int line);             // the prefix down to that display line, if it exists
   void RebuildSums();
   void NarrowToChangedLines(TChange& change, const TEditInfo& info, int paragraph);
   // A height for a paragraph not laid out yet, from its length and the default font; kept in
@@ -193,6 +221,7 @@ class TRichLayout {
   const TRichDocument& FDocument;
   TLayoutFonts FFonts;
   int FWidth = 1;
+  bool FWrap = true;
   std::vector<bool> FSeparators;  // by UTF-16 unit below 0x10000; empty: no counting
   std::vector<TParaBox> FParas;   // one per paragraph of the document
   int64_t FUnlaidHeight = 0;      // the estimates of the paragraphs past the prefix
@@ -205,6 +234,7 @@ class TRichLayout {
   std::vector<int> FFirstLines;
   bool FSumsValid = false;
   int64_t FWords = 0;  // over the laid-out prefix
+  int FWidest = 0;     // over the laid-out prefix
   // Scratch space for laying out a paragraph.
   String FText;
   std::vector<const TLayoutFont*> FCharFonts;

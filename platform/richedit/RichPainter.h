@@ -11,6 +11,9 @@ struct TRichPaintStyle {
   win::COLORREF HighlightText = 0;
   int SelStart = 0;  // a selection to highlight, [SelStart, SelEnd)
   int SelEnd = 0;
+  // Characters from the fonts' kept pictures (TLayoutFont::Glyph) where they have one: the same
+  // pixels, without shaping every line again. Only for raster targets; a printer gets text.
+  bool GlyphPictures = false;
 };
 
 // Draws every line of the layout that meets the layout rows [top, bottom), with layout point

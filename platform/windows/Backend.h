@@ -126,6 +126,9 @@ struct ClipboardData {
   std::optional<std::string> rtf;  // the bytes of an RTF document
 };
 
+// Answers what a program has selected, when someone pastes it; see SetPrimarySelection.
+using PrimarySelectionSource = std::function<ClipboardData()>;
+
 class Backend {
  public:
   virtual ~Backend() = default;
@@ -194,6 +197,12 @@ class Backend {
   // --- Clipboard ---
   virtual ClipboardData GetClipboard() = 0;
   virtual void SetClipboard(const ClipboardData& data) = 0;
+  // The primary selection: what is selected now, which the middle button pastes (X11's PRIMARY).
+  // The source is asked only when someone pastes, so offering a large selection costs nothing
+  // until then; an empty source gives the selection up. Text breaks lines with LF, as on the
+  // clipboard.
+  virtual void SetPrimarySelection(PrimarySelectionSource source) = 0;
+  virtual ClipboardData GetPrimarySelection() = 0;
 
   // --- Screen ---
   virtual SIZE ScreenSize() const = 0;

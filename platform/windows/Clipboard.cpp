@@ -67,6 +67,7 @@ struct ClipboardState {
   std::vector<HGLOBAL> handedOut;
   std::map<String, UINT> registered;  // by upper-cased name
   UINT nextFormat = 0xC000;
+  HWND primaryOwner = nullptr;  // the window whose source answers for the primary selection
 };
 
 ClipboardState& State() {
@@ -254,6 +255,29 @@ UINT RegisterClipboardFormatW(const char16_t* name) {
 HWND GetClipboardOwner() {
   HWND owner = State().owner;
   return Wm().Find(owner) ? owner : nullptr;
+}
+
+void SetPrimarySelection(HWND owner, std::function<ClipboardData()> source) {
+  if (!owner || !source || !Wm().Find(owner)) return;
+  State().primaryOwner = owner;
+  Wm().GetBackend().SetPrimarySelection([source = std::move(source)] {
+    ClipboardData data = source();
+    if (data.text) data.text = ToDesktopLines(*data.text);
+    return data;
+  });
+}
+
+void ReleasePrimarySelection(HWND owner) {
+  ClipboardState& s = State();
+  if (!owner || s.primaryOwner != owner) return;
+  s.primaryOwner = nullptr;
+  Wm().GetBackend().SetPrimarySelection(nullptr);
+}
+
+ClipboardData GetPrimarySelection() {
+  ClipboardData data = Wm().GetBackend().GetPrimarySelection();
+  if (data.text) data.text = ToControlLines(*data.text);
+  return data;
 }
 
 }  // namespace win

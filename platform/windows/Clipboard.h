@@ -7,6 +7,7 @@
 // text handed out breaks them with CR LF, as the controls here expect.
 
 #include <cstddef>
+#include <functional>
 
 #include "platform/windows/WinDef.h"
 
@@ -55,5 +56,18 @@ BOOL IsClipboardFormatAvailable(UINT format);
 UINT RegisterClipboardFormatW(const char16_t* name);
 // The window that opened the clipboard last and emptied it (null when none did).
 HWND GetClipboardOwner();
+
+// --- The primary selection ---
+// On X the text a program has selected is the primary selection, which the middle button pastes
+// anywhere. A window offers its selection through a source that is asked only when someone
+// pastes; the text it answers may break lines with CR LF or CR. Offering again replaces the
+// source; the last window to offer holds the selection.
+struct ClipboardData;
+void SetPrimarySelection(HWND owner, std::function<ClipboardData()> source);
+// Gives the selection up when owner still holds it (its selection emptied, or it goes away).
+void ReleasePrimarySelection(HWND owner);
+// The primary selection's contents (text with CR LF breaks, RTF when the owner offers it), from
+// this program or another one.
+ClipboardData GetPrimarySelection();
 
 }  // namespace win

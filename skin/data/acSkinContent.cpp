@@ -27,6 +27,58 @@ void TacSkinContent::GetSkinSections(std::vector<String>& List) const {
   for (const TsGeneralData& d : gd) List.push_back(d.ClassName);
 }
 
+// --- Colours ---
+
+TColor TacSkinContent::GetGlobalColor() const {
+  const int g = ConstData.IndexGLobalInfo;
+  return IsValidSkinIndex(g) ? ConvertSkinColor(gd[size_t(g)].Color) : ConvertSkinColor(clBtnFace);
+}
+
+TColor TacSkinContent::GetGlobalFontColor() const {
+  const int g = ConstData.IndexGLobalInfo;
+  return IsValidSkinIndex(g) ? ConvertSkinColor(gd[size_t(g)].FontColor.Color) : clFuchsia;
+}
+
+TColor TacSkinContent::GetActiveEditColor() const {
+  const int g = ConstData.IndexGLobalInfo;
+  return IsValidSkinIndex(g) ? ConvertSkinColor(gd[size_t(g)].HotColor) : ConvertSkinColor(clWindow);
+}
+
+TColor TacSkinContent::GetActiveEditFontColor() const {
+  const int e = GetSkinIndex(u"EDIT");
+  return IsValidSkinIndex(e) ? ConvertSkinColor(gd[size_t(e)].Props[0].FontColor.Color) : clWindowText;
+}
+
+TColor TacSkinContent::GetHighLightColor(bool Focused) const {
+  const int s = GetSkinIndex(u"SELECTION");
+  if (IsValidSkinIndex(s)) {
+    const TsGeneralData& d = gd[size_t(s)];
+    const TColor c = d.Props[Focused && d.States > 1 ? 1 : 0].Color;
+    if (c != clNone && c != clFuchsia) return ConvertSkinColor(c);
+  }
+  const int m = GetSkinIndex(u"MENUITEM");
+  if (IsValidSkinIndex(m)) {
+    const TColor c = gd[size_t(m)].HotColor;
+    if (c != clFuchsia && c != clWhite && c != clNone) return ConvertSkinColor(c);
+  }
+  return clHighlight;
+}
+
+TColor TacSkinContent::GetHighLightFontColor(bool Focused) const {
+  const int s = GetSkinIndex(u"SELECTION");
+  if (IsValidSkinIndex(s)) {
+    const TsGeneralData& d = gd[size_t(s)];
+    const TColor c = d.Props[Focused && d.States > 1 ? 1 : 0].FontColor.Color;
+    if (c != clNone && c != clFuchsia) return c;
+  }
+  const int m = GetSkinIndex(u"MENUITEM");
+  if (IsValidSkinIndex(m)) {
+    const TColor c = gd[size_t(m)].HotFontColor.Color;
+    if (c != clNone && c != clFuchsia) return ConvertSkinColor(c);
+  }
+  return clHighlightText;
+}
+
 template <class Match>
 int TacSkinContent::SearchWithParents(int SkinIndex, StringView SkinSection, Match match) const {
   if (SkinIndex < 0 || SkinSection.empty()) return -1;

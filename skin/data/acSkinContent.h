@@ -27,6 +27,17 @@ class TacSkinContent {
   // Section names in gd order when a skin is active.
   void GetSkinSections(std::vector<String>& List) const;
 
+  // The skin's global colours: [GLOBALINFO]'s COLOR (the forms' colour), its text colour and
+  // its HOTCOLOR (active edits), EDIT's text colour, and the selection's colours (SELECTION,
+  // else MENUITEM's hot colours, else the system's). Without the section the system colours
+  // stand in, as each query says.
+  TColor GetGlobalColor() const;
+  TColor GetGlobalFontColor() const;
+  TColor GetActiveEditColor() const;
+  TColor GetActiveEditFontColor() const;
+  TColor GetHighLightColor(bool Focused = true) const;
+  TColor GetHighLightFontColor(bool Focused = true) const;
+
   // The first picture of SkinSection/PropertyName, else of the section's PARENTCLASS ancestors.
   int GetMaskIndex(int SkinIndex, StringView SkinSection, StringView PropertyName) const;
   // The exact match only.

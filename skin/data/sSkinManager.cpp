@@ -595,58 +595,6 @@ void TsSkinManager::CheckShadows() {
   ClearWhiteTransparent(*ShdiTemplate);
 }
 
-// --- Colours ---
-
-TColor TsSkinManager::GetGlobalColor() const {
-  const int g = ConstData.IndexGLobalInfo;
-  return IsValidSkinIndex(g) ? ConvertSkinColor(gd[size_t(g)].Color) : ConvertSkinColor(clBtnFace);
-}
-
-TColor TsSkinManager::GetGlobalFontColor() const {
-  const int g = ConstData.IndexGLobalInfo;
-  return IsValidSkinIndex(g) ? ConvertSkinColor(gd[size_t(g)].FontColor.Color) : clFuchsia;
-}
-
-TColor TsSkinManager::GetActiveEditColor() const {
-  const int g = ConstData.IndexGLobalInfo;
-  return IsValidSkinIndex(g) ? ConvertSkinColor(gd[size_t(g)].HotColor) : ConvertSkinColor(clWindow);
-}
-
-TColor TsSkinManager::GetActiveEditFontColor() const {
-  const int e = GetSkinIndex(u"EDIT");
-  return IsValidSkinIndex(e) ? ConvertSkinColor(gd[size_t(e)].Props[0].FontColor.Color) : clWindowText;
-}
-
-TColor TsSkinManager::GetHighLightColor(bool Focused) const {
-  const int s = GetSkinIndex(u"SELECTION");
-  if (IsValidSkinIndex(s)) {
-    const TsGeneralData& d = gd[size_t(s)];
-    const TColor c = d.Props[Focused && d.States > 1 ? 1 : 0].Color;
-    if (c != clNone && c != clFuchsia) return ConvertSkinColor(c);
-  }
-  const int m = GetSkinIndex(u"MENUITEM");
-  if (IsValidSkinIndex(m)) {
-    const TColor c = gd[size_t(m)].HotColor;
-    if (c != clFuchsia && c != clWhite && c != clNone) return ConvertSkinColor(c);
-  }
-  return clHighlight;
-}
-
-TColor TsSkinManager::GetHighLightFontColor(bool Focused) const {
-  const int s = GetSkinIndex(u"SELECTION");
-  if (IsValidSkinIndex(s)) {
-    const TsGeneralData& d = gd[size_t(s)];
-    const TColor c = d.Props[Focused && d.States > 1 ? 1 : 0].FontColor.Color;
-    if (c != clNone && c != clFuchsia) return c;
-  }
-  const int m = GetSkinIndex(u"MENUITEM");
-  if (IsValidSkinIndex(m)) {
-    const TColor c = gd[size_t(m)].HotFontColor.Color;
-    if (c != clNone && c != clFuchsia) return ConvertSkinColor(c);
-  }
-  return clHighlightText;
-}
-
 // --- Skin names ---
 
 String TsSkinManager::GetFullSkinDirectory() const {

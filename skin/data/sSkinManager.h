@@ -246,14 +246,6 @@ class TsSkinManager : public TComponent, public TacSkinContent {
   void InitConstantIndexes();
   void CheckShadows();
 
-  // Global colours.
-  TColor GetGlobalColor() const;
-  TColor GetGlobalFontColor() const;
-  TColor GetActiveEditColor() const;
-  TColor GetActiveEditFontColor() const;
-  TColor GetHighLightColor(bool Focused = true) const;
-  TColor GetHighLightFontColor(bool Focused = true) const;
-
   // Skin names and built-in skins.
   String GetFullSkinDirectory() const;
   String GetSkinNames(std::vector<String>& List, TacSkinTypes SkinType = stAllSkins) const;

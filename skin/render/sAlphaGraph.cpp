@@ -674,6 +674,12 @@ void CopyMaskedRect(win::RECT dstRect, win::RECT srcRect, win::Bitmap* dst, win:
         continue;
       }
       uint32_t out = parentReady ? kAlphaMask : (d[i] & kAlphaMask);
+      if ((m[i] & 0x00FFFFFFu) == 0) {
+        // An opaque mask pixel: the formula gives the picture's pixel itself. Most pixels of a
+        // border's edges and middle are opaque, so this spares the arithmetic there.
+        d[i] = out | (s[i] & 0x00FFFFFFu);
+        continue;
+      }
       for (int c = 0; c < 3; ++c) {
         const int dc = Channel(d[i], c), sc = Channel(s[i], c), mc = Channel(m[i], c);
         out |= uint32_t(((dc - sc) * mc + sc * 256) >> 8) << (8 * c);

@@ -357,6 +357,31 @@ void PaintSection(int SkinIndex, StringView SectionName, const TCacheInfo& Cache
                     Shifted(CacheInfo, Offset.x, Offset.y));
 }
 
+void PaintControlBackground(const TacControlSkin& Control, const TacSkinContent* Skin,
+                            const TCacheInfo& CacheInfo, int State, win::Bitmap* Bitmap,
+                            win::POINT Offset, win::RECT R) {
+  PaintSectionBackground(Control.SkinIndex, Control.SkinSection, CacheInfo, Control.CustomColour,
+                         Control.HotTexture, Control.Texture, Skin, Bitmap, Offset, R, State);
+}
+
+void PaintControlSection(const TacControlSkin& Control, const TacSkinContent* Skin,
+                         const TCacheInfo& CacheInfo, bool FillBorderCorners,
+                         win::Bitmap* Bitmap, win::POINT Offset, win::RECT R, int State) {
+  if (!CanPaint(Skin, Control.SkinIndex, Bitmap, R)) return;
+  const TsGeneralData& d = Skin->gd[size_t(Control.SkinIndex)];
+  State = ClampSectionState(d, State);
+  PaintControlBackground(Control, Skin, CacheInfo, State, Bitmap, Offset, R);
+  DrawCorners(*Skin, d, Bitmap, R, State);
+  const bool border = Skin->IsValidImgIndex(d.BorderIndex) &&
+                      !(State == 0 && (Skin->ma[size_t(d.BorderIndex)].DrawMode & bmNotInNormal));
+  if (border)
+    PaintBorderMask(Bitmap, R, FillBorderCorners, State, *Skin, d.BorderIndex,
+                    Shifted(CacheInfo, Offset.x, Offset.y));
+  if (!border && d.Props[size_t(std::min(State, 1))].Transparency != 0) return;
+  if (Control.HUEOffset != 0) ShiftBitmapHue(Bitmap, Control.HUEOffset);
+  if (Control.Saturation != 0) ChangeBitmapSaturation(Bitmap, Control.Saturation);
+}
+
 void PaintPanelSection(int SkinIndex, StringView SectionName, const TCacheInfo& CacheInfo,
                        TColor ColourOverride, int HotTexture, int Texture,
                        const TacSkinContent* Skin, win::Bitmap* Bitmap, win::POINT Offset,

@@ -14,6 +14,8 @@
 // cacheInfo.Bmp(cacheInfo.X + offset.x + i, cacheInfo.Y + offset.y + j) when cacheInfo is
 // Ready, else cacheInfo.FillColor (clFuchsia = unknown) is the parent's plain colour.
 
+#include <memory>
+
 #include "platform/base/Colors.h"
 #include "platform/base/Geometry.h"
 #include "platform/base/Strings.h"
@@ -39,6 +41,37 @@ const win::Bitmap* ImageSource(const TacSkinContent& skin, const TsMaskData& ima
 void PaintSection(int SkinIndex, StringView SectionName, const TCacheInfo& CacheInfo,
                   int HotTexture, int Texture, const TacSkinContent* Skin, win::Bitmap* Bitmap,
                   win::POINT Offset, win::RECT R, int State, bool FillBorderCorners);
+
+// What painting takes from a control's binding to its section (the control's skin data fills it
+// in): the section with its texture pictures, the control's own colour when it keeps one, the
+// hue and saturation that tint everything painted for the control, and for its caption whether
+// it keeps its own font colour, which section's text colours apply and where its glow goes.
+struct TacControlSkin {
+  int SkinIndex = -1;  // -1: the control is not skinned
+  String SkinSection;
+  int Texture = -1;
+  int HotTexture = -1;
+  TColor CustomColour = clFuchsia;  // the control's own colour; clFuchsia paints the skin's
+  int HUEOffset = 0;
+  int Saturation = 0;
+  bool CustomFont = false;         // captions keep the canvas's own colour
+  int FontIndex = -1;              // section of the caption's colours; -1: the control's own
+  win::Bitmap* CacheBmp = nullptr;  // receives the caption's glow
+  std::unique_ptr<win::Bitmap>* GlowMask = nullptr;  // keeps the glow's mask between paints
+};
+
+// PaintSectionBackground with the control's textures and, when it keeps one, its own colour.
+void PaintControlBackground(const TacControlSkin& Control, const TacSkinContent* Skin,
+                            const TCacheInfo& CacheInfo, int State, win::Bitmap* Bitmap,
+                            win::POINT Offset, win::RECT R);
+
+// A control's section: background, corner pictures, border (not in state 0 when the border
+// asks so), then the control's hue and saturation over the whole bitmap. A section that lets
+// its parent show through and drew no border is left untinted: the parent's pixels are not the
+// control's to tint.
+void PaintControlSection(const TacControlSkin& Control, const TacSkinContent* Skin,
+                         const TCacheInfo& CacheInfo, bool FillBorderCorners,
+                         win::Bitmap* Bitmap, win::POINT Offset, win::RECT R, int State);
 
 // A panel's order: background, border, then the corner pictures over the border. ColourOverride
 // other than clFuchsia paints the panel's own colour opaque instead of the skin's.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "skin/render/sAlphaGraph.h"
 #include "skin/render/sGraphUtils.h"
 
 namespace {
@@ -13,9 +14,9 @@ struct TacTextPass {
   int Dy;
 };
 
-// The colours a caption is drawn in, in drawing order, each with its shift.
-std::vector<TacTextPass> TextPasses(const TsGeneralData& d, bool enabled, int s) {
-  if (!enabled) return {{BlendColors(d.Props[0].FontColor.Color, d.Color, 0.4), 0, 0}};
+// The colours of an enabled caption in the look s, in drawing order, each with its shift: the
+// outlines that are set, then the main colour.
+std::vector<TacTextPass> EnabledPasses(const TsGeneralData& d, int s) {
   const TsFontColor& f = d.Props[size_t(s)].FontColor;
   std::vector<TacTextPass> passes;
   const TacTextPass outlines[] = {{f.Left, -1, 0}, {f.Top, 0, -1}, {f.Right, 1, 0}, {f.Bottom, 0, 1}};
@@ -23,6 +24,26 @@ std::vector<TacTextPass> TextPasses(const TsGeneralData& d, bool enabled, int s)
     if (p.Colour != clNone) passes.push_back(p);
   passes.push_back({f.Color, 0, 0});
   return passes;
+}
+
+// A disabled caption is drawn once, in the normal text colour mixed 40 : 60 with 'under'.
+std::vector<TacTextPass> TextPasses(const TsGeneralData& d, bool enabled, int s, TColor under) {
+  if (!enabled) return {{BlendColors(d.Props[0].FontColor.Color, under, 0.4), 0, 0}};
+  return EnabledPasses(d, s);
+}
+
+// Draws the passes with R moved by each pass's shift; the last (main) pass adds DT_NOCLIP when
+// the caption is enabled.
+void DrawPasses(win::HDC canvas, StringView text, const std::vector<TacTextPass>& passes,
+                bool enabled, win::UINT format, win::RECT R) {
+  for (const TacTextPass& p : passes) {
+    win::RECT r = R;
+    win::OffsetRect(&r, p.Dx, p.Dy);
+    const bool main = &p == &passes.back();
+    win::SetTextColor(canvas, ColorToRGB(p.Colour));
+    win::DrawTextW(canvas, text.data(), int(text.size()), &r,
+                   format | (main && enabled ? win::UINT(win::DT_NOCLIP) : 0u));
+  }
 }
 
 // Restores a device context's state when the scope ends, also when an error passes through.
@@ -53,15 +74,61 @@ void DrawSectionText(win::HDC Canvas, StringView Text, bool Enabled, const TacSk
   if (Text.empty() || !Canvas || !Skin || !Skin->IsValidSkinIndex(SkinIndex)) return;
   const TacSavedDC saved(Canvas);
   win::SetBkMode(Canvas, win::TRANSPARENT);
-  const auto passes = TextPasses(Skin->gd[size_t(SkinIndex)], Enabled, Hot ? 1 : 0);
-  for (const TacTextPass& p : passes) {
-    win::RECT r = R;
-    win::OffsetRect(&r, p.Dx, p.Dy);
-    const bool main = &p == &passes.back();
-    win::SetTextColor(Canvas, ColorToRGB(p.Colour));
-    win::DrawTextW(Canvas, Text.data(), int(Text.size()), &r,
-                   Format | (main && Enabled ? win::UINT(win::DT_NOCLIP) : 0u));
+  const TsGeneralData& d = Skin->gd[size_t(SkinIndex)];
+  DrawPasses(Canvas, Text, TextPasses(d, Enabled, Hot ? 1 : 0, d.Color), Enabled, Format, R);
+}
+
+void DrawControlText(win::HDC Canvas, StringView Text, bool Enabled, bool Hot,
+                     const TacControlSkin& Control, const TacSkinContent* Skin, win::UINT Format,
+                     win::RECT R) {
+  if (Text.empty() || !Canvas) return;
+  // A hot link is underlined: a copy of the canvas's font with the underline, selected while the
+  // caption is drawn and freed once the context is restored.
+  struct TacOwnedFont {
+    win::HFONT Handle = nullptr;
+    ~TacOwnedFont() {
+      if (Handle) win::DeleteObject(Handle);
+    }
+  } underlined;
+  const TacSavedDC saved(Canvas);
+  win::IntersectClipRect(Canvas, R.left, R.top, R.right, R.bottom);
+  win::SetBkMode(Canvas, win::TRANSPARENT);
+  if (Hot && Control.SkinSection == u"WEBBUTTON") {
+    win::LOGFONTW lf;
+    const win::HGDIOBJ current = win::GetCurrentObject(Canvas, win::OBJ_FONT);
+    if (current && win::GetObjectW(current, sizeof lf, &lf) != 0) {
+      lf.lfUnderline = 1;
+      underlined.Handle = win::CreateFontIndirectW(&lf);
+      if (underlined.Handle) win::SelectObject(Canvas, underlined.Handle);
+    }
   }
+  if (!Skin || !Skin->IsValidSkinIndex(Control.SkinIndex) || Control.CustomFont) {
+    win::DrawTextW(Canvas, Text.data(), int(Text.size()), &R, Format);
+    return;
+  }
+  const int s = Hot ? 1 : 0;
+  const int colours = Skin->IsValidSkinIndex(Control.FontIndex) ? Control.FontIndex : Control.SkinIndex;
+  const TsGeneralData& d = Skin->gd[size_t(colours)];
+  auto tint = [&Control](TColor c) {
+    return ChangeSaturation(ShiftHue(c, Control.HUEOffset), Control.Saturation);
+  };
+  const TsGenState& look = d.Props[size_t(s)];
+  if (Control.CacheBmp && look.GlowSize > 0) {
+    std::unique_ptr<win::Bitmap> ownMask;
+    std::unique_ptr<win::Bitmap>& mask = Control.GlowMask ? *Control.GlowMask : ownMask;
+    DrawGlowText(Control.CacheBmp,
+                 static_cast<win::HFONT>(win::GetCurrentObject(Canvas, win::OBJ_FONT)), Text, R,
+                 mask, tint(look.GlowColor), look.GlowSize, gcLeft | gcTop | gcRight | gcBottom,
+                 Format);
+  }
+  std::vector<TacTextPass> passes;
+  if (Enabled) {
+    passes = EnabledPasses(d, s);
+    for (TacTextPass& p : passes) p.Colour = tint(p.Colour);
+  } else {
+    passes = {{tint(BlendColors(d.FontColor.Color, Skin->GetGlobalColor(), 0.4)), 0, 0}};
+  }
+  DrawPasses(Canvas, Text, passes, Enabled, Format, R);
 }
 
 void DrawSectionTextAlpha(win::Bitmap* Bitmap, win::HFONT Font, TColor FontColour,
@@ -91,7 +158,7 @@ void DrawSectionTextAlpha(win::Bitmap* Bitmap, win::HFONT Font, TColor FontColou
   std::vector<TacTextPass> passes{{FontColour, 0, 0}};
   if (Skin && Skin->IsValidSkinIndex(SkinIndex)) {
     const TsGeneralData& d = Skin->gd[size_t(SkinIndex)];
-    passes = TextPasses(d, Enabled, Hot && d.States > 0 ? 1 : 0);
+    passes = TextPasses(d, Enabled, Hot && d.States > 0 ? 1 : 0, d.Color);
   }
   for (const TacTextPass& p : passes) {
     const uint32_t k = ResolvedPixel(p.Colour);

@@ -9,6 +9,7 @@
 #include "platform/graphics/Gdi.h"
 #include "platform/graphics/Text.h"
 #include "skin/data/acSkinContent.h"
+#include "skin/render/sSectionPaint.h"
 
 // The text in the section's colours on a transparent background. Enabled: the outline colours
 // of the normal or hot look (each drawn one pixel towards its side) and then the main colour
@@ -16,6 +17,17 @@
 // colour. Nothing for an empty text, a missing skin or an invalid skin index.
 void DrawSectionText(win::HDC Canvas, StringView Text, bool Enabled, const TacSkinContent* Skin,
                      bool Hot, int SkinIndex, win::UINT Format, win::RECT R);
+
+// A control's caption, clipped to R. A hot caption of a "WEBBUTTON" control is underlined. An
+// unskinned control, or one that keeps its own font colour, draws the text as the canvas is set
+// up. Otherwise the colours come from the section Control.FontIndex (else the control's own),
+// each tinted by the control's hue and saturation: first the glow into the control's cache
+// bitmap when the look has one, then, enabled, the outlines and the main colour as
+// DrawSectionText does; disabled, once in the normal text colour mixed 40 : 60 with the skin's
+// global colour.
+void DrawControlText(win::HDC Canvas, StringView Text, bool Enabled, bool Hot,
+                     const TacControlSkin& Control, const TacSkinContent* Skin, win::UINT Format,
+                     win::RECT R);
 
 // The same colours drawn into a 32-bit bitmap whose alpha must stay meaningful (layered windows,
 // menus): the text's coverage m mixes each pixel d towards the colour k as

@@ -351,6 +351,25 @@ TEST(BuiltinSkin, TextIsReadableInEveryState) {
   }
 }
 
+// The frame picture's margin (FORMOFFSET wide) lies outside the window: it may hold only the
+// window's soft shadow, never an opaque line or corner pixel.
+TEST(BuiltinSkin, TheFramePictureHoldsOnlyShadowOutsideTheWindow) {
+  const TsMaskData& ex = Skin().ma[size_t(Skin().ConstData.ExBorder)];
+  ASSERT_TRUE(ex.Bmp);
+  const int offs = Skin().SkinData.ExContentOffs;
+  const int fw = MaskFrameWidth(ex), fh = MaskFrameHeight(ex);
+  for (int frame = 0; frame < ex.ImageCount; ++frame) {
+    int opaque = 0;
+    for (int y = 0; y < fh; ++y)
+      for (int x = 0; x < fw; ++x) {
+        const bool margin = x < offs || x >= fw - offs || y < offs || y >= fh - offs;
+        const win::Bgra p = ex.Bmp->Pixel32(ex.R.left + frame * fw + x, ex.R.top + y);
+        if (margin && p.a >= 128 && ++opaque <= 3)
+          ADD_FAILURE() << "frame " << frame << ": alpha " << int(p.a) << " at " << x << "," << y;
+      }
+  }
+}
+
 // A border without a mask has its edges and middle copied pixel for pixel, key colour included,
 // so only its corner slices may hold key pixels (its rounded, cut-away corners).
 TEST(BuiltinSkin, BordersWithoutMaskKeepTheKeyColourInTheirCorners) {

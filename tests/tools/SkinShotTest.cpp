@@ -67,6 +67,23 @@ TEST_F(SkinShot, ContactSheetHasARowPerSection) {
   EXPECT_GT(sheet.Width(), 500);
 }
 
+TEST_F(SkinShot, ContactSheetShowsEveryStateUpToEight) {
+  ASSERT_TRUE(ForceDirectories(Utf8ToString(dir + "/States")));
+  const std::string options =
+      "[SIX]\nSTATES=6\nCOLOR=255\nHOTCOLOR=65280\n[MANY]\nSTATES=100000\nCOLOR=16711680\n"
+      "HOTCOLOR=65280\n";
+  WriteFileAtomic(Utf8ToString(dir + "/States/Options.dat"), Bytes(options.begin(), options.end()));
+  ASSERT_EQ(Shot("'" + dir + "/States' --sheet '" + dir + "/states.png'").status, 0);
+  const win::Bitmap sheet = Png("states.png");
+  EXPECT_EQ(sheet.Width(), 170 + 8 * (120 + 8) + 8);
+  // The middle of column c in row r.
+  auto cell = [&](int row, int column) { return At(sheet, 170 + 8 + column * 128 + 10, 24 + row * 44 + 4); };
+  EXPECT_EQ(cell(0, 0), 0xFFFF0000u);
+  EXPECT_EQ(cell(0, 5), 0xFF00FF00u);
+  EXPECT_EQ(cell(0, 6), 0xFFF4F4F4u) << "SIX has no seventh state";
+  EXPECT_EQ(cell(1, 7), 0xFF00FF00u);
+}
+
 TEST_F(SkinShot, PaintsTheBuiltInSkin) {
   ASSERT_EQ(Shot("internal --sheet '" + dir + "/internal.png'").status, 0);
   EXPECT_EQ(Png("internal.png").Height(), 24 + 64 * (36 + 8) + 8);  // its 64 sections

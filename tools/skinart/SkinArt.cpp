@@ -420,8 +420,11 @@ Bytes ExtendedFrameTemplate() {
     const bool active = i == 1;
     const double x = kFormOffset, y = kFormOffset, w = fw - 2 * kFormOffset,
                  h = fh - 2 * kFormOffset;
-    win::Bitmap frame = Halo(fw, fh, x, y + 1, w, h, L.radiusWindow, Rgb{0x1B2430},
-                             active ? L.shadowAlphaActive : L.shadowAlphaIdle, L.shadowSpread, 255);
+    // The shadow is cast from one pixel lower; its core keeps the shadow's own depth, so the
+    // row it shows below the window and the pixels beside the rounded corners stay soft.
+    const int depth = active ? L.shadowAlphaActive : L.shadowAlphaIdle;
+    win::Bitmap frame = Halo(fw, fh, x, y + 1, w, h, L.radiusWindow, Rgb{0x1B2430}, depth,
+                             L.shadowSpread, depth);
     frame = Paint(
         fw, fh,
         [&](cairo_t* cr) {

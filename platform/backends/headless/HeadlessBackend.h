@@ -47,6 +47,9 @@ class HeadlessBackend final : public Backend {
   Clock& GetClock() override { return FClock; }
   ClipboardData GetClipboard() override { return FClipboard; }
   void SetClipboard(const ClipboardData& data) override { FClipboard = data; }
+  // In process; a test plays another program's selection by setting a source of its own.
+  void SetPrimarySelection(PrimarySelectionSource source) override { FPrimary = std::move(source); }
+  ClipboardData GetPrimarySelection() override { return FPrimary ? FPrimary() : ClipboardData{}; }
   SIZE ScreenSize() const override { return FScreen; }
   RECT WorkArea() const override { return FWorkArea; }
   bool LayeredWindowsAvailable() const override { return FLayeredAvailable; }
@@ -133,6 +136,7 @@ class HeadlessBackend final : public Backend {
   LockStates FLocks;
   std::map<uint32_t, bool> FHeldKeys;
   ClipboardData FClipboard;
+  PrimarySelectionSource FPrimary;
   CursorShape FCursorShape = CursorShape::Arrow;
   HWND FActivated = nullptr;
   HWND FGrab = nullptr;

@@ -669,6 +669,12 @@ ClipboardData X11Backend::GetClipboard() { return FClipboard->Get(FLastTime); }
 
 void X11Backend::SetClipboard(const ClipboardData& data) { FClipboard->Set(data, FLastTime); }
 
+void X11Backend::SetPrimarySelection(PrimarySelectionSource source) {
+  FClipboard->SetPrimary(std::move(source), FLastTime);
+}
+
+ClipboardData X11Backend::GetPrimarySelection() { return FClipboard->GetPrimary(FLastTime); }
+
 SIZE X11Backend::ScreenSize() const { return {FDisplay->ScreenWidth(), FDisplay->ScreenHeight()}; }
 
 RECT X11Backend::WorkArea() const {

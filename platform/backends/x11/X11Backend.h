@@ -60,6 +60,8 @@ class X11Backend final : public Backend {
 
   ClipboardData GetClipboard() override;
   void SetClipboard(const ClipboardData& data) override;
+  void SetPrimarySelection(PrimarySelectionSource source) override;
+  ClipboardData GetPrimarySelection() override;
 
   SIZE ScreenSize() const override;
   RECT WorkArea() const override;

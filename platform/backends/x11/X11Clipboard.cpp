@@ -68,49 +68,69 @@ void X11Clipboard::Set(const ClipboardData& data, unsigned long time) {
   Display* dpy = FDisplay.Dpy();
   const AtomSet& a = FDisplay.Atoms();
   FData = data;
-  FOwnTime = time ? time : FDisplay.ServerTime();
-  XSetSelectionOwner(dpy, a.CLIPBOARD, FDisplay.HelperWindow(), FOwnTime);
-  XSetSelectionOwner(dpy, a.PRIMARY, FDisplay.HelperWindow(), FOwnTime);
+  FPrimarySource = nullptr;
+  FClipboardTime = FPrimaryTime = time ? time : FDisplay.ServerTime();
+  XSetSelectionOwner(dpy, a.CLIPBOARD, FDisplay.HelperWindow(), FClipboardTime);
+  XSetSelectionOwner(dpy, a.PRIMARY, FDisplay.HelperWindow(), FPrimaryTime);
   FOwnClipboard = XGetSelectionOwner(dpy, a.CLIPBOARD) == FDisplay.HelperWindow();
   FOwnPrimary = XGetSelectionOwner(dpy, a.PRIMARY) == FDisplay.HelperWindow();
 }
 
-std::vector<XAtom> X11Clipboard::OfferedTargets() const {
+void X11Clipboard::SetPrimary(PrimarySelectionSource source, unsigned long time) {
+  Display* dpy = FDisplay.Dpy();
   const AtomSet& a = FDisplay.Atoms();
+  const unsigned long when = time ? time : FDisplay.ServerTime();
+  FPrimarySource = std::move(source);
+  if (!FPrimarySource) {
+    if (FOwnPrimary) XSetSelectionOwner(dpy, a.PRIMARY, 0, when);
+    FOwnPrimary = false;
+    if (!FOwnClipboard) FData = {};
+    return;
+  }
+  FPrimaryTime = when;
+  XSetSelectionOwner(dpy, a.PRIMARY, FDisplay.HelperWindow(), FPrimaryTime);
+  FOwnPrimary = XGetSelectionOwner(dpy, a.PRIMARY) == FDisplay.HelperWindow();
+  if (!FOwnPrimary) FPrimarySource = nullptr;
+}
+
+ClipboardData X11Clipboard::PrimaryData() const { return FPrimarySource ? FPrimarySource() : FData; }
+
+std::vector<XAtom> X11Clipboard::OfferedTargets(const AtomSet& a, const ClipboardData& data) {
   std::vector<XAtom> targets = {a.TARGETS, a.TIMESTAMP};
-  if (FData.text)
+  if (data.text)
     targets.insert(targets.end(),
                    {a.UTF8_STRING, a.TEXT_PLAIN_UTF8, a.STRING, a.TEXT, a.TEXT_PLAIN});
-  if (FData.rtf) targets.insert(targets.end(), {a.TEXT_RTF, a.RICH_TEXT_FORMAT, a.APPLICATION_RTF});
+  if (data.rtf) targets.insert(targets.end(), {a.TEXT_RTF, a.RICH_TEXT_FORMAT, a.APPLICATION_RTF});
   return targets;
 }
 
-bool X11Clipboard::SendTarget(XWindow requestor, XAtom property, XAtom target) {
+bool X11Clipboard::SendTarget(const ClipboardData& data, unsigned long ownTime, XWindow requestor,
+                              XAtom property, XAtom target) {
   Display* dpy = FDisplay.Dpy();
   const AtomSet& a = FDisplay.Atoms();
   if (target == a.TARGETS) {
     std::vector<long> list;
-    for (XAtom t : OfferedTargets()) list.push_back(static_cast<long>(t));
+    for (XAtom t : OfferedTargets(a, data)) list.push_back(static_cast<long>(t));
     XChangeProperty(dpy, requestor, property, XA_ATOM, 32, PropModeReplace,
                     reinterpret_cast<const unsigned char*>(list.data()), static_cast<int>(list.size()));
     return true;
   }
   if (target == a.TIMESTAMP) {
-    const long t = static_cast<long>(FOwnTime);
+    const long t = static_cast<long>(ownTime);
     XChangeProperty(dpy, requestor, property, XA_INTEGER, 32, PropModeReplace,
                     reinterpret_cast<const unsigned char*>(&t), 1);
     return true;
   }
   std::string bytes;
   XAtom type = target;
-  if (FData.text && (target == a.UTF8_STRING || target == a.TEXT_PLAIN_UTF8 || target == a.TEXT)) {
-    bytes = StringToUtf8(*FData.text);
+  if (data.text && (target == a.UTF8_STRING || target == a.TEXT_PLAIN_UTF8 || target == a.TEXT)) {
+    bytes = StringToUtf8(*data.text);
     if (target == a.TEXT) type = a.UTF8_STRING;
-  } else if (FData.text && (target == a.STRING || target == a.TEXT_PLAIN)) {
-    bytes = ToLatin1(*FData.text);
-  } else if (FData.rtf &&
+  } else if (data.text && (target == a.STRING || target == a.TEXT_PLAIN)) {
+    bytes = ToLatin1(*data.text);
+  } else if (data.rtf &&
              (target == a.TEXT_RTF || target == a.RICH_TEXT_FORMAT || target == a.APPLICATION_RTF)) {
-    bytes = *FData.rtf;
+    bytes = *data.rtf;
   } else {
     return false;
   }
@@ -136,10 +156,12 @@ void X11Clipboard::AnswerRequest(const XEvent& event) {
   const AtomSet& a = FDisplay.Atoms();
   // Clients of old conventions name no property: the target then serves as one.
   const XAtom property = req.property ? req.property : req.target;
-  const bool ours = (req.selection == a.CLIPBOARD && FOwnClipboard) ||
-                    (req.selection == a.PRIMARY && FOwnPrimary);
-  const bool timely = req.time == CurrentTime || req.time >= FOwnTime;
-  const bool sent = ours && timely && SendTarget(req.requestor, property, req.target);
+  const bool clipboard = req.selection == a.CLIPBOARD && FOwnClipboard;
+  const bool primary = req.selection == a.PRIMARY && FOwnPrimary;
+  const unsigned long ownTime = primary ? FPrimaryTime : FClipboardTime;
+  const bool timely = req.time == CurrentTime || req.time >= ownTime;
+  const bool sent = (clipboard || primary) && timely &&
+                    SendTarget(primary ? PrimaryData() : FData, ownTime, req.requestor, property, req.target);
 
   XEvent reply{};
   reply.xselection.type = SelectionNotify;
@@ -188,11 +210,17 @@ bool X11Clipboard::HandleEvent(const XEvent& event) {
     case SelectionRequest:
       AnswerRequest(event);
       return true;
-    case SelectionClear:
-      if (event.xselectionclear.selection == a.CLIPBOARD) FOwnClipboard = false;
-      if (event.xselectionclear.selection == a.PRIMARY) FOwnPrimary = false;
+    case SelectionClear: {
+      // A notice older than our latest claim speaks of an ownership given up before it.
+      const XSelectionClearEvent& clear = event.xselectionclear;
+      if (clear.selection == a.CLIPBOARD && clear.time >= FClipboardTime) FOwnClipboard = false;
+      if (clear.selection == a.PRIMARY && clear.time >= FPrimaryTime) {
+        FOwnPrimary = false;
+        FPrimarySource = nullptr;
+      }
       if (!FOwnClipboard && !FOwnPrimary) FData = {};
       return true;
+    }
     case PropertyNotify:
       if (event.xproperty.window == FDisplay.HelperWindow()) return false;
       for (const Outgoing& o : FOutgoing) {
@@ -236,14 +264,14 @@ bool X11Clipboard::WaitFor(XEvent* out, bool (*match)(const XEvent&, const X11Cl
   }
 }
 
-std::optional<std::string> X11Clipboard::Convert(XAtom target, XAtom* type, unsigned long time,
-                                                 bool* answered) {
+std::optional<std::string> X11Clipboard::Convert(XAtom selection, XAtom target, XAtom* type,
+                                                 unsigned long time, bool* answered) {
   if (answered) *answered = false;
   Display* dpy = FDisplay.Dpy();
   const AtomSet& a = FDisplay.Atoms();
   const XWindow helper = FDisplay.HelperWindow();
   XDeleteProperty(dpy, helper, a.QUILLET_SELECTION);
-  XConvertSelection(dpy, a.CLIPBOARD, target, a.QUILLET_SELECTION, helper, time);
+  XConvertSelection(dpy, selection, target, a.QUILLET_SELECTION, helper, time);
   XFlush(dpy);
 
   XEvent ev;
@@ -284,18 +312,23 @@ std::optional<std::string> X11Clipboard::Convert(XAtom target, XAtom* type, unsi
   }
 }
 
-ClipboardData X11Clipboard::Get(unsigned long time) {
+ClipboardData X11Clipboard::Get(unsigned long time) { return GetSelection(FDisplay.Atoms().CLIPBOARD, time); }
+
+ClipboardData X11Clipboard::GetPrimary(unsigned long time) { return GetSelection(FDisplay.Atoms().PRIMARY, time); }
+
+ClipboardData X11Clipboard::GetSelection(XAtom selection, unsigned long time) {
   Display* dpy = FDisplay.Dpy();
   const AtomSet& a = FDisplay.Atoms();
-  if (XGetSelectionOwner(dpy, a.CLIPBOARD) == FDisplay.HelperWindow()) return FData;
+  const XWindow owner = XGetSelectionOwner(dpy, selection);
+  if (owner == FDisplay.HelperWindow()) return selection == a.PRIMARY ? PrimaryData() : FData;
   ClipboardData result;
-  if (XGetSelectionOwner(dpy, a.CLIPBOARD) == 0) return result;
+  if (owner == 0) return result;
   if (!time) time = FDisplay.ServerTime();
 
   std::vector<XAtom> targets;
   XAtom type = 0;
   bool answered = false;
-  std::optional<std::string> list = Convert(a.TARGETS, &type, time, &answered);
+  std::optional<std::string> list = Convert(selection, a.TARGETS, &type, time, &answered);
   // An owner that does not answer at all would keep every further question waiting as well.
   if (!answered) return result;
   if (list && (type == XA_ATOM || type == a.TARGETS)) {
@@ -309,14 +342,14 @@ ClipboardData X11Clipboard::Get(unsigned long time) {
 
   for (XAtom t : {a.UTF8_STRING, a.TEXT_PLAIN_UTF8, a.STRING}) {
     if (!offered(t)) continue;
-    if (std::optional<std::string> bytes = Convert(t, &type, time)) {
+    if (std::optional<std::string> bytes = Convert(selection, t, &type, time)) {
       result.text = type == a.STRING ? FromLatin1(*bytes) : Utf8ToString(*bytes);
       break;
     }
   }
   for (XAtom t : {a.TEXT_RTF, a.RICH_TEXT_FORMAT, a.APPLICATION_RTF}) {
     if (targets.empty() || !offered(t)) continue;
-    if (std::optional<std::string> bytes = Convert(t, &type, time)) {
+    if (std::optional<std::string> bytes = Convert(selection, t, &type, time)) {
       result.rtf = std::move(*bytes);
       break;
     }

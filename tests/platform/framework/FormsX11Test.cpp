@@ -63,12 +63,16 @@ TEST_F(FormsX11Test, TitlePidAndIconReachTheXWindow) {
   EXPECT_EQ(outside.Cardinals(w, "_NET_WM_PID"), std::vector<unsigned long>{static_cast<unsigned long>(getpid())});
 
   const std::vector<unsigned long> icon = outside.Cardinals(w, "_NET_WM_ICON");
-  ASSERT_EQ(icon.size(), 2u + 32 * 32);
-  EXPECT_EQ(icon[0], 32u);
-  EXPECT_EQ(icon[1], 32u);
-  const Bgra p = picture.Pixel32(16, 16);
-  EXPECT_EQ(icon[2 + 16 * 32 + 16], (unsigned long)(p.a) << 24 | (unsigned long)(p.r) << 16 |
-                                        (unsigned long)(p.g) << 8 | p.b);
+  const int side = picture.Width();
+  ASSERT_EQ(picture.Height(), side);
+  ASSERT_EQ(icon.size(), 2u + size_t(side) * side);
+  EXPECT_EQ(icon[0], (unsigned long)side);
+  EXPECT_EQ(icon[1], (unsigned long)side);
+  const int mid = side / 2;
+  const Bgra p = picture.Pixel32(mid, mid);
+  ASSERT_EQ(p.a, 255);  // a pixel of the pencil itself
+  EXPECT_EQ(icon[2 + size_t(mid) * side + mid],
+            (unsigned long)(p.a) << 24 | (unsigned long)(p.r) << 16 | (unsigned long)(p.g) << 8 | p.b);
   EXPECT_EQ(icon[2] >> 24, 0u);  // a transparent corner stays transparent
 
   // Every change of the text is the new title, non-ASCII included.

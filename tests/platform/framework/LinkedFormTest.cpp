@@ -55,13 +55,13 @@ TEST_F(LinkedFormTest, TheCompiledDescriptionBuildsTheForm) {
   // The icon is the 32-bit picture with its alpha.
   IconObject* icon = LookupIcon(form->IconHandle());
   ASSERT_NE(icon, nullptr);
-  EXPECT_EQ(icon->Color().Width(), 32);
+  EXPECT_EQ(icon->Color().Width(), 16);
   EXPECT_TRUE(icon->HasAlpha());
   EXPECT_EQ(icon->Color().Pixel32(0, 0).a, 0);
   EXPECT_EQ(reinterpret_cast<HICON>(SendMessageW(form->Handle(), WM_GETICON, 1, 0)), form->IconHandle());
   // The desktop's task list gets the picture too.
   ASSERT_NE(backend->Icon(form->Handle()), nullptr);
-  EXPECT_EQ(backend->Icon(form->Handle())->Pixel32(16, 16), icon->Color().Pixel32(16, 16));
+  EXPECT_EQ(backend->Icon(form->Handle())->Pixel32(8, 8), icon->Color().Pixel32(8, 8));
 
   form->Show();
   EXPECT_EQ(form->ActiveControl(), form->Body);

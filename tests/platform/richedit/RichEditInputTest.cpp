@@ -107,7 +107,7 @@ TEST_F(RichEditTest, UndoAndRedoThroughKeys) {
   EXPECT_EQ(SendMessageW(h, EM_CANUNDO, 0, 0), FALSE);
   Key('Y', false, true);
   EXPECT_EQ(Text(h), u"hello ");
-  Key('Y', false, true);
+  Key('Z', true, true);  // Ctrl+Shift+Z redoes too
   EXPECT_EQ(Text(h), u"hello world");
   EXPECT_EQ(Sel(h).cpMin, 11);
 }
@@ -169,6 +169,81 @@ TEST_F(RichEditTest, MouseClicksAndDragsSelect) {
   EXPECT_EQ(Sel(h).cpMax, 19);
 }
 
+// A drag that leaves the window below keeps scrolling and selecting while the button is held.
+TEST_F(RichEditTest, DragBelowTheWindowScrollsOn) {
+  HWND h = Make(300, 100);
+  String text;
+  for (int i = 0; i < 100; ++i) text += u"line " + IntToStr(i) + u"\r\n";
+  SendMessageW(h, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
+  backend->MoveTo(POINT{11, 15});  // before the first character
+  backend->Press();
+  backend->MoveTo(POINT{30, 150});  // 40 pixels below the control
+  Settle();
+  const LRESULT first = SendMessageW(h, EM_GETFIRSTVISIBLELINE, 0, 0);
+  for (int i = 0; i < 20; ++i) {
+    backend->VClock().Advance(50);
+    Settle();
+  }
+  const LRESULT later = SendMessageW(h, EM_GETFIRSTVISIBLELINE, 0, 0);
+  EXPECT_GE(later, first + 10);
+  backend->Release();
+  Settle();
+  backend->VClock().Advance(500);
+  Settle();
+  EXPECT_EQ(SendMessageW(h, EM_GETFIRSTVISIBLELINE, 0, 0), later);  // stops with the button
+  EXPECT_EQ(Sel(h).cpMin, 0);
+  EXPECT_GT(Sel(h).cpMax, SendMessageW(h, EM_LINEINDEX, later, 0));
+}
+
+// What the user selects becomes the primary selection; the middle button pastes it (or another
+// program's) where it goes down, and a click that empties the selection gives it up.
+TEST_F(RichEditTest, MiddleButtonPastesThePrimarySelection) {
+  HWND h = Make(400, 200);
+  const int w = UseMonospace(h);
+  Type(u"alpha beta\rgamma");
+  const auto at = [&](int column, int line) {
+    const POINT p = PosOf(h, int(SendMessageW(h, EM_LINEINDEX, line, 0)));
+    return POINT{10 + p.x + column * w + 1, 10 + p.y + 3};
+  };
+  const auto primaryText = [&] { return backend->GetPrimarySelection().text.value_or(u"(none)"); };
+  EXPECT_EQ(primaryText(), u"(none)");
+  backend->MoveTo(at(6, 0));
+  backend->Press();
+  backend->MoveTo(at(2, 1));
+  backend->Release();
+  Settle();
+  EXPECT_EQ(primaryText(), u"beta\nga");  // lines break with LF on the desktop
+  EXPECT_TRUE(backend->GetPrimarySelection().rtf.has_value());
+  backend->Click(at(5, 1), MouseButton::Middle);
+  Settle();
+  EXPECT_EQ(Text(h), u"alpha beta\r\ngammabeta\r\nga");
+  EXPECT_EQ(Sel(h).cpMin, 23);
+  EXPECT_EQ(Sel(h).cpMax, 23);
+  EXPECT_EQ(primaryText(), u"(none)");  // the paste left nothing selected
+
+  // Another program's selection pastes the same way; a read-only control only beeps.
+  backend->SetPrimarySelection([] {
+    ClipboardData data;
+    data.text = u"far\naway ";
+    return data;
+  });
+  backend->Click(at(0, 0), MouseButton::Middle);
+  Settle();
+  EXPECT_EQ(Text(h), u"far\r\naway alpha beta\r\ngammabeta\r\nga");
+  SendMessageW(h, EM_SETREADONLY, TRUE, 0);
+  const int beeps = backend->BeepCount();
+  backend->Click(at(0, 0), MouseButton::Middle);
+  Settle();
+  EXPECT_EQ(backend->BeepCount(), beeps + 1);
+  EXPECT_EQ(Text(h), u"far\r\naway alpha beta\r\ngammabeta\r\nga");
+
+  // Selecting by keys offers the selection too; the window going away gives it up.
+  Key(VK_END, true, false);
+  EXPECT_EQ(primaryText(), u"alpha beta");
+  DestroyWindow(h);
+  EXPECT_EQ(primaryText(), u"(none)");
+}
+
 TEST_F(RichEditTest, RightClickAsksForTheContextMenu) {
   HWND h = Make(400, 200);
   int menus = 0;
@@ -212,6 +287,30 @@ TEST_F(RichEditTest, CaretFollowsTypingAndHidesWithoutTheFocus) {
   SetFocus(parent);
   Settle();
   EXPECT_FALSE(GetCaretPos(&caret));
+}
+
+// An empty control's one line is as high as its default font, and so is the caret on it, also
+// when the font changes while the caret shows.
+TEST_F(RichEditTest, EmptyControlsCaretIsAsHighAsTheDefaultFont) {
+  HWND h = Make(300, 200);
+  const auto caretHeight = [&] {
+    UpdateWindow(h);
+    const Bitmap shot = backend->Screenshot();
+    const COLORREF window = GetSysColor(COLOR_WINDOW);
+    int height = 0;
+    for (int y = 10; y < 210; ++y) height += shot.Pixel32(10 + 1, y).r != GetRValue(window) ? 1 : 0;
+    return height;
+  };
+  const int small = caretHeight();
+  CHARFORMATW cf;
+  cf.dwMask = CFM_SIZE;
+  cf.yHeight = 36 * 20;
+  SendMessageW(h, EM_SETCHARFORMAT, SCF_DEFAULT, reinterpret_cast<LPARAM>(&cf));
+  const int large = caretHeight();
+  EXPECT_GT(small, 8);
+  EXPECT_GT(large, 3 * small);
+  Type(u"x\r");
+  EXPECT_EQ(PosOf(h, 2).y, large);  // the typed line took the same font
 }
 
 // Bold, a colour and a size survive copy and paste; the clipboard also holds the plain text.

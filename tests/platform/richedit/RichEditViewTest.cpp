@@ -4,6 +4,7 @@
 
 #include "platform/graphics/ImageCodecs.h"
 #include "platform/graphics/Text.h"
+#include "platform/windows/Metrics.h"
 #include "platform/richedit/RtfReader.h"
 #include "tests/platform/richedit/RichEditTestSupport.h"
 
@@ -67,6 +68,54 @@ TEST_F(RichEditTest, FormattedDocumentShowsItsFormatsAndSelection) {
   EXPECT_GT(PosOf(h, bullet2).x, 15);
 }
 
+// The window draws characters from pictures it keeps of each one; printing draws the text
+// through the text engine line by line. At the screen's resolution both give the same pixels,
+// also where a combining mark joins the character before it.
+TEST_F(RichEditTest, KeptCharacterPicturesPaintWhatTheTextEngineDraws) {
+  HWND h = Make(400, 300, ES_MULTILINE);
+  StreamRtf(h, std::string(kFormatted).substr(0, std::string(kFormatted).size() - 1) +
+                   "\\pard\\f0\\fs22 Gr\\u252?\\u223?e \\u937?\\u956?\\u941?\\u947?\\u945? "
+                   "\\u1046?\\u1078? e\\u769?t\\u8364?\\par}");
+  RECT client{};
+  GetClientRect(h, &client);
+  const auto picture = [&](const std::function<void(HDC)>& paint) {
+    HDC dc = CreateCompatibleDC(nullptr);
+    HBITMAP bitmap = CreateCompatibleBitmap(dc, client.right, client.bottom);
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    FillSolidRect(dc, &client, GetSysColor(COLOR_WINDOW));
+    paint(dc);
+    Bitmap pixels = *LookupBitmap(bitmap);
+    SelectObject(dc, old);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+    return pixels;
+  };
+  const Bitmap window = picture([&](HDC dc) { SendMessageW(h, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT); });
+  const Bitmap printed = picture([&](HDC dc) {
+    FORMATRANGE range;
+    range.hdc = range.hdcTarget = dc;
+    range.rc = RECT{15, 0, (client.right - 1) * 15, client.bottom * 15};  // the text area, in twips
+    range.rcPage = range.rc;
+    range.chrg = CHARRANGE{0, -1};
+    EXPECT_EQ(SendMessageW(h, EM_FORMATRANGE, TRUE, reinterpret_cast<LPARAM>(&range)),
+              RichEditDocument(h)->Length())
+        << "everything fits";
+    SendMessageW(h, EM_FORMATRANGE, FALSE, 0);
+  });
+  // Where two characters' ink overlaps, the engine adds their coverage where the window blends
+  // one over the other: a few levels apart.
+  int inked = 0, different = 0;
+  for (int y = 0; y < client.bottom; ++y)
+    for (int x = 0; x < client.right; ++x) {
+      const Bgra a = window.Pixel32(x, y), b = printed.Pixel32(x, y);
+      inked += a.r < 128 ? 1 : 0;
+      different += std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) > 3 * 12 ? 1 : 0;
+    }
+  EXPECT_GT(inked, 2000);
+  EXPECT_EQ(different, 0);
+
+}
+
 }  // namespace
 }  // namespace richtest
 
@@ -125,6 +174,24 @@ TEST_F(RichEditTest, WrapsIntoDisplayLines) {
 namespace richtest {
 namespace {
 
+// A justified paragraph's lines end at the right edge, its last line and a line ended by a line
+// break do not; the carets follow the widened blanks.
+TEST_F(RichEditTest, JustifiedLinesReachTheRightEdgeExceptTheLast) {
+  HWND h = Make(200, 200, ES_MULTILINE);
+  const int w = UseMonospace(h);
+  SetWindowPos(h, nullptr, 0, 0, 2 + 10 * w, 200, SWP_NOMOVE | SWP_NOZORDER);  // ten characters a line
+  Replace(h, u"aa bb cc dd ee\u000Bff gg");
+  PARAFORMAT2 pf;
+  pf.dwMask = PFM_ALIGNMENT;
+  pf.wAlignment = PFA_JUSTIFY;
+  SendMessageW(h, EM_SETPARAFORMAT, 0, reinterpret_cast<LPARAM>(&pf));
+  ASSERT_EQ(SendMessageW(h, EM_GETLINECOUNT, 0, 0), 3);  // "aa bb cc ", "dd ee", "ff gg"
+  EXPECT_EQ(PosOf(h, 8).x, 1 + 10 * w);                  // after "cc": the edge
+  EXPECT_EQ(PosOf(h, 3).x, 1 + 2 * w + (w + (10 - 8) * w / 2));  // "bb" moved by half the room
+  EXPECT_EQ(PosOf(h, 14).x, 1 + 5 * w);                  // "dd ee" ends at a line break
+  EXPECT_EQ(PosOf(h, 20).x, 1 + 5 * w);                  // the last line stays as it is
+}
+
 String NumberedLines(int count) {
   String text;
   for (int i = 0; i < count; ++i) text += u"line " + IntToStr(i) + u"\r\n";
@@ -156,6 +223,24 @@ TEST_F(RichEditTest, ScrollsInPixelsThroughTheScrollBar) {
   EXPECT_EQ(PosOf(h, 0).y, -far);
   EXPECT_EQ(SendMessageW(h, EM_GETFIRSTVISIBLELINE, 0, 0), far / lineHeight);
 
+  // The platform's own bar: dragging its thumb to the end of the track reaches the last page,
+  // beyond what 16 bits hold.
+  SendMessageW(h, WM_VSCROLL, SB_TOP, 0);
+  RECT bar{};
+  GetWindowRect(h, &bar);
+  bar.left = bar.right - GetSystemMetrics(SM_CXVSCROLL);
+  const int arrow = GetSystemMetrics(SM_CYVSCROLL);
+  backend->MoveTo(POINT{(bar.left + bar.right) / 2, bar.top + arrow + 2});
+  backend->Press();
+  backend->MoveTo(POINT{(bar.left + bar.right) / 2, bar.top + client.Height() / 2});
+  backend->MoveTo(POINT{(bar.left + bar.right) / 2, bar.bottom + 50});
+  backend->Release();
+  Settle();
+  si.fMask = SIF_ALL;
+  GetScrollInfo(h, SB_VERT, &si);
+  EXPECT_EQ(si.nPos, si.nMax + 1 - int(si.nPage));
+  EXPECT_EQ(PosOf(h, 0).y, -si.nPos);
+
   // A wheel notch moves three lines; a page leaves one line of the old page in view.
   SendMessageW(h, WM_VSCROLL, SB_TOP, 0);
   SendMessageW(h, WM_MOUSEWHEEL, MAKEWPARAM(0, uint16_t(-WHEEL_DELTA)), 0);
@@ -174,6 +259,59 @@ TEST_F(RichEditTest, ScrollsInPixelsThroughTheScrollBar) {
   SendMessageW(h, WM_VSCROLL, SB_TOP, 0);
   SendMessageW(h, EM_LINESCROLL, 0, 10);
   EXPECT_EQ(SendMessageW(h, EM_GETFIRSTVISIBLELINE, 0, 0), 10);
+}
+
+// Wrapping anew keeps the line the user was reading at the top of the view; line queries there
+// need only the lines down to it. A document that gets shorter than the view scrolls back.
+TEST_F(RichEditTest, ResizingAndShorteningKeepTheTextInView) {
+  HWND h = Make(600, 200);
+  String text;
+  for (int i = 0; i < 400; ++i) text += u"paragraph " + IntToStr(i) + u" with words enough to wrap when narrow\r\n";
+  SendMessageW(h, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
+  SendMessageW(h, EM_LINESCROLL, 0, 150);
+  ASSERT_EQ(SendMessageW(h, EM_GETFIRSTVISIBLELINE, 0, 0), 150);
+  EXPECT_FALSE(RichEditLayout(h)->Complete());
+  const LRESULT top = SendMessageW(h, EM_LINEINDEX, 150, 0);
+  SetWindowPos(h, nullptr, 0, 0, 150, 200, SWP_NOMOVE | SWP_NOZORDER);
+  const LRESULT first = SendMessageW(h, EM_GETFIRSTVISIBLELINE, 0, 0);
+  EXPECT_GT(first, 150);  // more lines above it now
+  EXPECT_EQ(SendMessageW(h, EM_LINEINDEX, first, 0), top);
+  EXPECT_EQ(PosOf(h, int(top)).y, 0);
+  // An owner that shortens the document behind the window's back still finds the text in view.
+  TRichDocument* document = RichEditDocument(h);
+  document->SetSelection(0, document->Length());
+  document->ReplaceSelection(u"short");
+  EXPECT_EQ(PosOf(h, 0).y, 0);
+}
+
+// Without wrapping a paragraph is one line however long; the view follows the caret sideways,
+// the horizontal bar spans the widest line, and clicks land where the text is shown.
+TEST_F(RichEditTest, WithoutWrappingTheViewScrollsSideways) {
+  HWND h = Make(200, 100, DWORD(WS_HSCROLL) | ES_AUTOHSCROLL | ES_MULTILINE);
+  const int w = UseMonospace(h);
+  Type(String(100, u'a') + u"Z");
+  EXPECT_EQ(SendMessageW(h, EM_GETLINECOUNT, 0, 0), 1);
+  RECT client{};
+  GetClientRect(h, &client);
+  POINT caret{};
+  ASSERT_TRUE(GetCaretPos(&caret));
+  EXPECT_GE(caret.x, 0);
+  EXPECT_LT(caret.x, client.right);
+  SCROLLINFO si;
+  si.fMask = SIF_ALL;
+  ASSERT_TRUE(GetScrollInfo(h, SB_HORZ, &si));
+  EXPECT_EQ(si.nMax + 1, 101 * w + 2);
+  EXPECT_EQ(si.nPos, -PosOf(h, 0).x + 1);
+  EXPECT_GT(si.nPos, 0);
+  // A click on the last character shown selects before it, where it is drawn.
+  const POINT z = PosOf(h, 100);
+  backend->Click(POINT{10 + z.x + 1, 10 + z.y + 2});
+  Settle();
+  EXPECT_EQ(Sel(h).cpMin, 100);
+  SendMessageW(h, WM_HSCROLL, SB_LEFT, 0);
+  EXPECT_EQ(PosOf(h, 0).x, 1);
+  SendMessageW(h, WM_HSCROLL, SB_PAGERIGHT, 0);
+  EXPECT_EQ(PosOf(h, 0).x, 1 - (client.right - 2));
 }
 
 // Counts the paints a window receives, by subclassing it.
@@ -335,6 +473,37 @@ TEST_F(RichEditTest, SelectionStaysVisibleWithoutTheFocusOnlyWhenAsked) {
     EXPECT_EQ(backend->ScreenPixel(10 + p.x, 10 + p.y + 1) == highlight, keep);
     DestroyWindow(h);
   }
+}
+
+// The background colour, and painting into a DC handed in with WM_PAINT or WM_PRINTCLIENT
+// (as the skin does for its pictures of the control).
+TEST_F(RichEditTest, PaintsItsBackgroundColourIntoAGivenDc) {
+  HWND h = Make(200, 100);
+  Type(u"MMMM");
+  const COLORREF cream = RGB(250, 240, 200);
+  EXPECT_EQ(COLORREF(SendMessageW(h, EM_SETBKGNDCOLOR, 0, LPARAM(cream))), GetSysColor(COLOR_WINDOW));
+  const auto paintInto = [&](UINT msg) {
+    HDC dc = CreateCompatibleDC(nullptr);
+    HBITMAP bitmap = CreateCompatibleBitmap(dc, 200, 100);
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    SendMessageW(h, msg, reinterpret_cast<WPARAM>(dc), msg == WM_PRINTCLIENT ? LPARAM(PRF_CLIENT) : 0);
+    Bitmap pixels = *LookupBitmap(bitmap);
+    SelectObject(dc, old);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+    return pixels;
+  };
+  for (UINT msg : {UINT(WM_PAINT), UINT(WM_PRINTCLIENT)}) {
+    const Bitmap pixels = paintInto(msg);
+    EXPECT_EQ(pixels.Pixel32(150, 80), (Bgra{200, 240, 250, 255})) << msg;
+    int ink = 0;
+    for (int y = 0; y < 20; ++y)
+      for (int x = 0; x < 60; ++x) ink += pixels.Pixel32(x, y).r < 100 ? 1 : 0;
+    EXPECT_GT(ink, 20) << msg;
+  }
+  SendMessageW(h, EM_SETBKGNDCOLOR, 1, 0);  // back to the system's window colour
+  const COLORREF window = GetSysColor(COLOR_WINDOW);
+  EXPECT_EQ(paintInto(WM_PRINTCLIENT).Pixel32(150, 80), (Bgra{GetBValue(window), GetGValue(window), GetRValue(window), 255}));
 }
 
 TEST_F(RichEditTest, AutomaticTextTakesTheControlsTextColour) {

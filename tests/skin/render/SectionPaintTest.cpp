@@ -430,6 +430,57 @@ TEST(PaintSection, CornersGoUnderTheBorderButOverItInPanels) {
   EXPECT_EQ(Get(section, 6, 6), Px(clWhite));
 }
 
+TEST(PaintControlSection, TintsWhatTheControlPaintedButNeverABareParent) {
+  constexpr TColor kColour = 0x3060C0;
+  Bitmap parent = Filled(12, 12, 0xFF2090E0);
+  struct Case {
+    const char* what;
+    int transparency;
+    int borderMode;  // -1: no border
+    int state, hue, saturation;
+    bool tinted;
+  };
+  for (const Case& c : {Case{"opaque, no border", 0, -1, 0, 120, 0, true},
+                        Case{"transparent, no border", 100, -1, 0, 120, 0, false},
+                        Case{"transparent, border hidden in state 0", 100, bmNotInNormal, 0, 120, 0, false},
+                        Case{"transparent, border drawn when hot", 100, bmNotInNormal, 1, 120, 0, true},
+                        Case{"saturation", 0, 0, 2, 0, -100, true}}) {
+    TestSkin skin;
+    TsGeneralData& d = skin.Section(u"EDIT", kColour, kColour);
+    d.Transparency = d.HotTransparency = d.Props[0].Transparency = d.Props[1].Transparency = c.transparency;
+    if (c.borderMode >= 0)
+      d.BorderIndex = skin.Image(u"EDIT", u"BORDERSMASK", {20, 0, 38, 9}, 2, 0, c.borderMode, 3, 3, 3, 3);
+    TacControlSkin control;
+    control.SkinIndex = 0;
+    control.SkinSection = u"EDIT";
+    control.HUEOffset = c.hue;
+    control.Saturation = c.saturation;
+    Bitmap painted = Filled(12, 12, kMarker);
+    PaintControlSection(control, &skin.s, MakeCacheInfo(&parent), true, &painted,
+                        {0, 0}, {0, 0, 12, 12}, c.state);
+    // What the section itself paints, tinted afterwards when the control's tint applies.
+    Bitmap want = Filled(12, 12, kMarker);
+    PaintSection(0, u"EDIT", MakeCacheInfo(&parent), -1, -1, &skin.s, &want,
+                 {0, 0}, {0, 0, 12, 12}, c.state, true);
+    if (c.tinted) {
+      ShiftBitmapHue(&want, c.hue);
+      ChangeBitmapSaturation(&want, c.saturation);
+      EXPECT_NE(Get(want, 6, 6), c.transparency ? Get(parent, 6, 6) : Px(kColour)) << c.what;
+    }
+    EXPECT_TRUE(SamePixels(painted, want)) << c.what;
+  }
+  // The control's own colour paints opaque over a transparent section.
+  TestSkin skin;
+  skin.Section(u"PANEL", clRed).Transparency = 100;
+  TacControlSkin control;
+  control.SkinIndex = 0;
+  control.CustomColour = clYellow;
+  Bitmap painted = Filled(4, 4, kMarker);
+  PaintControlSection(control, &skin.s, MakeCacheInfo(&parent), true, &painted,
+                      {0, 0}, {0, 0, 4, 4}, 0);
+  EXPECT_TRUE(SamePixels(painted, Filled(4, 4, Px(clYellow))));
+}
+
 TEST(PaintSection, RefusesWhatIsNotInsideTheBitmap) {
   TestSkin skin;
   skin.Section(u"S", clRed);

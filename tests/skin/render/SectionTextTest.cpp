@@ -79,6 +79,149 @@ TEST(DrawSectionText, OutlinesWhenEnabledAndOneMixedColourWhenDisabled) {
   EXPECT_TRUE(SamePixels(b, Filled(20, 20, kMarker)));
 }
 
+// A control's caption: global info, the control's section, a web button and a panel whose text
+// colours a transparent child may borrow.
+struct CaptionSkin {
+  static constexpr TColor kGlobal = 0x20C020;
+  TacSkinContent s;
+  CaptionSkin() {
+    s = OneSection(clWhite, {clNavy, clLime, -1, -1, -1}, {clMaroon, -1, -1, -1, -1});
+    TsGeneralData& global = s.gd.emplace_back();
+    global.ClassName = u"GLOBALINFO";
+    global.Color = global.Props[0].Color = kGlobal;
+    s.ConstData.IndexGLobalInfo = 1;
+    for (const char16_t* name : {u"WEBBUTTON", u"PANEL"}) {
+      TsGeneralData& d = s.gd.emplace_back();
+      d.ClassName = name;
+      d.States = 2;
+      d.FontColor = d.HotFontColor = d.Props[0].FontColor = d.Props[1].FontColor = {clPurple, -1, -1, -1, -1};
+    }
+  }
+};
+
+TacControlSkin Bound(int index, StringView section) {
+  TacControlSkin c;
+  c.SkinIndex = index;
+  c.SkinSection = String(section);
+  return c;
+}
+
+TEST(DrawControlText, SectionColoursTintedByTheControl) {
+  const Font font;
+  const CaptionSkin skin;
+  auto tinted = [](TColor c) { return ShiftHue(c, 120); };
+  // The outline is lime: green over white, or blue once turned by 120 degrees; pixels where
+  // that channel rules show it.
+  auto leaning = [](const Bitmap& b, int channel) {
+    int n = 0;
+    for (int y = 0; y < b.Height(); ++y)
+      for (int x = 0; x < b.Width(); ++x) {
+        const uint32_t p = Get(b, x, y);
+        n += Ch(p, channel) > Ch(p, (channel + 1) % 3) + 60 && Ch(p, channel) > Ch(p, (channel + 2) % 3) + 60;
+      }
+    return n;
+  };
+  constexpr int kNone = -1, kGreen = 1, kBlue = 0;
+  struct Case {
+    const char* what;
+    TacControlSkin control;
+    bool enabled, hot;
+    TColor main;
+    int outline;  // the channel the outline leans to, or kNone
+  };
+  TacControlSkin hue = Bound(0, u"BUTTON");
+  hue.HUEOffset = 120;
+  TacControlSkin borrowing = Bound(0, u"BUTTON");
+  borrowing.FontIndex = 3;
+  TacControlSkin ownFont = Bound(0, u"BUTTON");
+  ownFont.CustomFont = true;
+  for (const Case& c : {
+           Case{"normal", Bound(0, u"BUTTON"), true, false, clNavy, kGreen},
+           Case{"hot", Bound(0, u"BUTTON"), true, true, clMaroon, kNone},
+           Case{"hue", hue, true, false, tinted(clNavy), kBlue},
+           Case{"disabled: mixed with the global colour", Bound(0, u"BUTTON"), false, false,
+                BlendColors(clNavy, CaptionSkin::kGlobal, 0.4), kNone},
+           Case{"disabled with hue", hue, false, true,
+                tinted(BlendColors(clNavy, CaptionSkin::kGlobal, 0.4)), kNone},
+           Case{"a parent's colours", borrowing, true, false, clPurple, kNone},
+           Case{"its own font colour", ownFont, true, false, clTeal, kNone},
+           Case{"not skinned", Bound(-1, u""), true, true, clTeal, kNone}}) {
+    Bitmap b = Filled(90, 30, 0xFFFFFFFF);
+    const TacBitmapDC dc(&b, {0, 0, 90, 30});
+    win::SelectObject(dc.Handle(), font.handle);
+    win::SetTextColor(dc.Handle(), ColorToRGB(clTeal));
+    DrawControlText(dc.Handle(), u"HH", c.enabled, c.hot, c.control, &skin.s, win::DT_SINGLELINE,
+                    {10, 5, 90, 30});
+    EXPECT_GT(CountPixels(b, Px(c.main)), 5) << c.what;
+    if (c.outline == kNone) {
+      EXPECT_EQ(leaning(b, kGreen), 0) << c.what;
+    } else {
+      EXPECT_GT(leaning(b, c.outline), 5) << c.what;
+    }
+  }
+}
+
+TEST(DrawControlText, StaysInsideItsRectangleAndUnderlinesHotLinks) {
+  const Font font;
+  const CaptionSkin skin;
+  auto ink = [&](int index, StringView section, bool hot, win::RECT r) {
+    Bitmap b = Filled(120, 30, kMarker);
+    const TacBitmapDC dc(&b, {0, 0, 120, 30});
+    win::SelectObject(dc.Handle(), font.handle);
+    DrawControlText(dc.Handle(), u"HHHH", true, hot, Bound(index, section), &skin.s,
+                    win::DT_SINGLELINE, r);
+    EXPECT_EQ(win::GetBkMode(dc.Handle()), win::OPAQUE) << "the context is restored";
+    return b;
+  };
+  // The main colour is drawn without clipping of its own, but the caption is cut to its place.
+  const Bitmap narrow = ink(0, u"BUTTON", false, {10, 5, 30, 30});
+  for (int y = 0; y < 30; ++y)
+    for (int x = 0; x < 120; ++x) {
+      if (x < 10 || x >= 30 || y < 5) {
+        ASSERT_EQ(Get(narrow, x, y), kMarker) << x << "," << y;
+      }
+    }
+  EXPECT_GT(120 * 30 - CountPixels(narrow, kMarker), 20);
+  // A hot link gains its underline; other hot captions and a link at rest do not.
+  const win::RECT whole{4, 2, 120, 30};
+  const int link = 120 * 30 - CountPixels(ink(2, u"WEBBUTTON", false, whole), kMarker);
+  const int hotLink = 120 * 30 - CountPixels(ink(2, u"WEBBUTTON", true, whole), kMarker);
+  EXPECT_GT(hotLink, link + 20);
+  EXPECT_EQ(120 * 30 - CountPixels(ink(2, u"PANEL", true, whole), kMarker), link);
+}
+
+TEST(DrawControlText, GlowGoesIntoTheControlsCacheInItsTintedColour) {
+  const Font font;
+  CaptionSkin skin;
+  skin.s.gd[0].Props[0].GlowColor = clLime;
+  for (int glowSize : {0, 4}) {
+    skin.s.gd[0].Props[0].GlowSize = uint8_t(glowSize);
+    for (int hue : {0, 120}) {
+      Bitmap canvas = Filled(90, 40, 0xFFFFFFFF);
+      Bitmap cache = Filled(90, 40, 0xFFFFFFFF);
+      TacControlSkin control = Bound(0, u"BUTTON");
+      control.HUEOffset = hue;
+      control.CacheBmp = &cache;
+      const TacBitmapDC dc(&canvas, {0, 0, 90, 40});
+      win::SelectObject(dc.Handle(), font.handle);
+      DrawControlText(dc.Handle(), u"HH", true, false, control, &skin.s, win::DT_SINGLELINE,
+                      {10, 8, 90, 40});
+      // The glow tints white towards its colour: lime keeps its green, lime turned by 120
+      // degrees keeps its blue.
+      const int tintedChannel = hue == 0 ? 1 : 0;
+      int glowing = 0;
+      for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 90; ++x) {
+          const uint32_t p = Get(cache, x, y);
+          if (p == 0xFFFFFFFF) continue;
+          ++glowing;
+          EXPECT_EQ(Ch(p, tintedChannel), 255) << hue << " at " << x << "," << y;
+        }
+      EXPECT_EQ(glowing > 20, glowSize > 0) << "glow size " << glowSize << ", hue " << hue;
+    }
+  }
+}
+
 TEST(DrawSectionTextAlpha, MixesEveryCoveredPixelTowardsTheTextColour) {
   const Font font;
   constexpr TColor kText = 0x204080;
