@@ -104,6 +104,12 @@ enum TControlStyleItem { csAcceptsControls, csCaptureMouse, csClickEvents, csFra
                          csOpaque, csDoubleClicks, csFixedWidth, csFixedHeight, csNoStdEvents,
                          csReplicatable, csActionClient, csMenuEvents, csParentBackground };
 using TControlStyle = TSet<TControlStyleItem>;
+// The state of an owner-drawn item (menus, lists, combo boxes): the platform's ODS_ bits, in
+// their order.
+enum TOwnerDrawStateItem { odSelected, odGrayed, odDisabled, odChecked, odFocused, odDefault,
+                           odHotLight, odInactive, odNoAccel, odNoFocusRect, odReserved1,
+                           odReserved2, odComboBoxEdit };
+using TOwnerDrawState = TSet<TOwnerDrawStateItem>;
 enum TBiDiMode { bdLeftToRight, bdRightToLeft, bdRightToLeftNoAlign, bdRightToLeftReadingOnly };
 using TCaption = String;
 
