@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/framework/ComCtrls.h"
 #include "platform/framework/Hints.h"
 #include "tests/platform/framework/FrameworkTestSupport.h"
 
@@ -133,6 +134,30 @@ TEST_F(HintsTest, MovingOnShowsTheNextHintAtOnceAndPressesKeysAndSettingsHideIt)
   panel->Free();
   EXPECT_EQ(ShownHint(), u"");
   Run(3000);
+}
+
+TEST_F(HintsTest, TheButtonsOfAToolBarWithHintsShownTellWhatTheyDo) {
+  TForm* window = NewComponent<TForm>(Application);
+  window->SetBorderStyle(bsNone);
+  window->SetBounds(100, 400, 300, 100);
+  auto* bar = NewComponent<TToolBar>(window);
+  bar->SetShowHint(true);
+  bar->SetParent(window);
+  TToolButton* buttons[2];
+  const char16_t* hints[2] = {u"New", u"Open"};
+  for (int i = 0; i < 2; ++i) {
+    buttons[i] = NewComponent<TToolButton>(window);
+    buttons[i]->SetLeft(i * 40);
+    buttons[i]->SetHint(hints[i]);
+    buttons[i]->SetParent(bar);
+  }
+  window->Show();
+  MoveOver(buttons[0]);
+  Run(600);
+  EXPECT_EQ(ShownHint(), u"New");
+  MoveOver(buttons[1]);
+  Run(60);
+  EXPECT_EQ(ShownHint(), u"Open");
 }
 
 }  // namespace
