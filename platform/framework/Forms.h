@@ -124,6 +124,7 @@ class TCustomForm : public TWinControl {
  protected:
   void CreateParams(TCreateParams& Params) override;
   void CreateWnd() override;
+  void DestroyWnd() override;
   void WndProc(TMessage& Message) override;
   void PaintWindow(win::HDC DC) override;
   void Notification(TComponent* AComponent, TOperation Operation) override;
@@ -167,6 +168,8 @@ class TCustomForm : public TWinControl {
   bool FModal = false;
   bool FShowAfterCreate = false;
   bool FPlaced = false;
+  // Where and how the window was, while RecreateWnd makes it again.
+  std::optional<win::WINDOWPLACEMENT> FRecreatePlacement;
   std::unique_ptr<TControlCanvas> FCanvas;
 };
 
