@@ -8,6 +8,8 @@
 #include "platform/backends/headless/HeadlessBackend.h"
 #include "platform/framework/FormReader.h"
 #include "platform/framework/Forms.h"
+#include "platform/framework/ImgList.h"
+#include "platform/graphics/ImageCodecs.h"
 
 namespace {
 
@@ -39,8 +41,25 @@ struct Fixture {
   }
 };
 
-// A form of 60 components in three levels (panels holding panels), with fonts, colours,
-// anchors, events, and one 100 KB binary property (the size of a packed skin).
+// A 16 x 16 picture with alpha, as the toolbar's image list holds them, as PNG in hex.
+std::string PngHex(int seed) {
+  Bitmap picture(16, 16);
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < 16; ++x)
+      picture.Pixel32(x, y) = Bgra{uint8_t(seed * 13 + x * 9), uint8_t(y * 15), uint8_t(seed * 40),
+                                   uint8_t((x + y) * 8)};
+  static const char digits[] = "0123456789ABCDEF";
+  std::string hex;
+  for (uint8_t b : EncodePng(picture)) {
+    hex += digits[b >> 4];
+    hex += digits[b & 15];
+  }
+  return hex;
+}
+
+// A form of 60 components: panels in three levels (panels holding panels) with fonts, colours,
+// anchors and events, an image list of 19 PNG pictures with alpha, and one 100 KB binary
+// property (the size of a packed skin).
 const std::vector<uint8_t>& BenchDescription() {
   static const std::vector<uint8_t> data = [] {
     RegisterFrameworkClasses();
@@ -57,7 +76,10 @@ const std::vector<uint8_t>& BenchDescription() {
     }
     std::string text = "BenchForm: TBenchForm {\n  Caption = \"Bench\" Width = 800 Height = 600\n";
     text += "  Blob: TBenchPanel { Align = alBottom Height = 20 Data = hex \"" + hex + "\" }\n";
-    int n = 1;
+    text += "  Images: TImageList { Width = 16 Height = 16 Items = [\n";
+    for (int i = 0; i < 19; ++i) text += "    { Picture = hex \"" + PngHex(i) + "\" }\n";
+    text += "  ] }\n";
+    int n = 2;
     for (int group = 0; n < 60; ++group) {
       const std::string name = "Group" + std::to_string(group);
       text += "  " + name + ": TBenchPanel { Align = alTop Height = 40 Color = clBtnFace\n";
@@ -80,11 +102,14 @@ void BM_ReadForm(benchmark::State& state) {
   const std::vector<uint8_t>& data = BenchDescription();
   RegisterFormResource(u"TBenchForm", data);
   int components = 0;
+  int images = 0;
   for (auto _ : state) {
     TBenchForm* form = NewComponent<TBenchForm>(Application);
     components = form->ComponentCount();
+    images = static_cast<TCustomImageList*>(form->FindComponent(u"Images"))->Count();
     form->Free();
   }
+  if (components != 60 || images != 19) state.SkipWithError("the form was not read whole");
   state.counters["components"] = components;
   state.counters["bytes"] = double(data.size());
 }

@@ -6,6 +6,7 @@
 #include "platform/base/Colors.h"
 #include "platform/controls/ControlSupport.h"
 #include "platform/graphics/Icons.h"
+#include "platform/graphics/ImageLists.h"
 #include "platform/graphics/Region.h"
 
 namespace win::controls {
@@ -32,6 +33,8 @@ struct ButtonState {
   HFONT font = nullptr;
   HICON icon = nullptr;
   HBITMAP bitmap = nullptr;
+  BUTTON_IMAGELIST images;   // BCM_SETIMAGELIST
+  bool hot = false;          // the mouse is over the button (for the hot image)
 
   void OnNcDestroy() {}
   LRESULT Handle(UINT msg, WPARAM wParam, LPARAM lParam);
@@ -52,6 +55,8 @@ struct ButtonState {
   RECT GroupCaption(RECT r) const;
   void Paint(HDC dc);
   void PaintPush(HDC dc, RECT r, bool enabled, bool down);
+  // Draws the image-list picture for the state and leaves `text` the room for the caption.
+  void PaintListImage(HDC dc, RECT& text, bool enabled, bool down);
   void PaintCheck(HDC dc, RECT r, bool enabled, bool radio);
   void PaintGroup(HDC dc, RECT r, bool enabled);
   void PaintOwnerDraw(HDC dc, RECT r, bool enabled);
@@ -181,12 +186,60 @@ void ButtonState::PaintPush(HDC dc, RECT r, bool enabled, bool down) {
   if (down) OffsetRect(&text, 1, 1);
   SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
   RECT drawn;
-  DrawCaption(dc, hwnd, *this, text, DT_CENTER, enabled, &drawn);
+  const bool imageAlone = images.himl && images.uAlign == BUTTON_IMAGELIST_ALIGN_CENTER;
+  if (images.himl) PaintListImage(dc, text, enabled, down);
+  if (!imageAlone) DrawCaption(dc, hwnd, *this, text, DT_CENTER, enabled, &drawn);
   if (focused) {
     RECT focus = r;
     InflateRect(&focus, -4, -4);
     DrawFocusRect(dc, &focus);
   }
+}
+
+void ButtonState::PaintListImage(HDC dc, RECT& text, bool enabled, bool down) {
+  int cx = 0, cy = 0;
+  if (!ImageList_GetIconSize(images.himl, &cx, &cy)) return;
+  const int count = ImageList_GetImageCount(images.himl);
+  if (count <= 0) return;
+  // PBS_NORMAL .. PBS_DEFAULTED, when the list has an image for each.
+  int index = 0;
+  if (count >= 5) {
+    if (!enabled) index = 3;
+    else if (down) index = 2;
+    else if (hot) index = 1;
+    else if (Type() == BS_DEFPUSHBUTTON || focused) index = 4;
+  }
+  const RECT m = images.margin;
+  RECT face = text;
+  int x = 0, y = 0;
+  switch (images.uAlign) {
+    case BUTTON_IMAGELIST_ALIGN_RIGHT:
+      x = face.right - m.right - cx;
+      y = face.top + (face.Height() - cy) / 2;
+      text.right = x - m.left;
+      break;
+    case BUTTON_IMAGELIST_ALIGN_TOP:
+      x = face.left + (face.Width() - cx) / 2;
+      y = face.top + m.top;
+      text.top = y + cy + m.bottom;
+      break;
+    case BUTTON_IMAGELIST_ALIGN_BOTTOM:
+      x = face.left + (face.Width() - cx) / 2;
+      y = face.bottom - m.bottom - cy;
+      text.bottom = y - m.top;
+      break;
+    case BUTTON_IMAGELIST_ALIGN_CENTER:
+      x = face.left + (face.Width() - cx) / 2;
+      y = face.top + (face.Height() - cy) / 2;
+      break;
+    default:
+      x = face.left + m.left;
+      y = face.top + (face.Height() - cy) / 2;
+      text.left = x + cx + m.right;
+      break;
+  }
+  if (!enabled && count < 5) DrawEmbossedImage(dc, images.himl, 0, x, y);
+  else ImageList_Draw(images.himl, std::min(index, count - 1), dc, x, y, ILD_TRANSPARENT);
 }
 
 void DrawCheckMark(HDC dc, RECT box, COLORREF color) {
@@ -387,6 +440,19 @@ LRESULT ButtonState::Handle(UINT msg, WPARAM wParam, LPARAM lParam) {
       Redraw();
       return LRESULT(old);
     }
+    case BCM_SETIMAGELIST: {
+      const auto* list = reinterpret_cast<const BUTTON_IMAGELIST*>(lParam);
+      if (!list) return FALSE;
+      images = *list;
+      Redraw();
+      return TRUE;
+    }
+    case BCM_GETIMAGELIST: {
+      auto* list = reinterpret_cast<BUTTON_IMAGELIST*>(lParam);
+      if (!list) return FALSE;
+      *list = images;
+      return TRUE;
+    }
     case BM_GETIMAGE:
       return wParam == IMAGE_ICON ? LRESULT(reinterpret_cast<uintptr_t>(icon))
                                   : LRESULT(reinterpret_cast<uintptr_t>(bitmap));
@@ -457,7 +523,21 @@ LRESULT ButtonState::Handle(UINT msg, WPARAM wParam, LPARAM lParam) {
       mouseTracking = true;
       SetPushed(true);
       return 0;
+    case WM_MOUSELEAVE:
+      if (hot) {
+        hot = false;
+        if (images.himl) Redraw();
+      }
+      return 0;
     case WM_MOUSEMOVE:
+      if (!hot) {
+        hot = true;
+        TRACKMOUSEEVENT tme;
+        tme.dwFlags = TME_LEAVE;
+        tme.hwndTrack = hwnd;
+        TrackMouseEvent(&tme);
+        if (images.himl) Redraw();
+      }
       if (mouseTracking) {
         RECT r;
         GetClientRect(hwnd, &r);

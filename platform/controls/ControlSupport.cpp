@@ -76,6 +76,23 @@ void DrawControlText(HDC dc, const String& text, RECT rect, UINT format, bool en
   SetBkMode(dc, oldMode);
 }
 
+void DrawSizeGripRidges(HDC dc, RECT r) {
+  const COLORREF light = GetSysColor(COLOR_BTNHIGHLIGHT);
+  const COLORREF shadow = GetSysColor(COLOR_BTNSHADOW);
+  auto dot = [&](int x, int y, COLORREF c) {
+    if (x >= r.left && x < r.right && y >= r.top && y < r.bottom) SetPixelV(dc, x, y, c);
+  };
+  for (int k = 0; k < 3; ++k) {
+    const int d = 4 + k * 4;
+    for (int i = 0; i < d; ++i) {
+      const int x = r.right - d + i - 1, y = r.bottom - 1 - i;
+      dot(x, y, light);
+      dot(x + 1, y, shadow);
+      dot(x + 2, y, shadow);
+    }
+  }
+}
+
 char16_t UpperChar(char16_t c) {
   if (c >= u'a' && c <= u'z') return char16_t(c - 32);
   if (c >= 0xE0 && c <= 0xFE && c != 0xF7) return char16_t(c - 32);

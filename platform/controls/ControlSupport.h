@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 
+#include "platform/controls/CommonControls.h"
 #include "platform/controls/Controls.h"
 #include "platform/graphics/Text.h"
 
@@ -53,6 +54,8 @@ HFONT DrawingFont(HFONT font);
 int FontLineHeight(HFONT font);
 // Text as the classic look draws it: disabled text embossed in highlight and shadow.
 void DrawControlText(HDC dc, const String& text, RECT rect, UINT format, bool enabled);
+// The three diagonal ridges of a size grip in the bottom-right corner of r.
+void DrawSizeGripRidges(HDC dc, RECT r);
 // The character after a single "&" in a caption, in upper case; 0 without one.
 char16_t AccessKeyOf(const String& caption);
 char16_t UpperChar(char16_t c);
@@ -136,6 +139,9 @@ void RegisterListBoxClasses();
 void RegisterDialogClass();
 void RegisterEditClass();
 void RegisterComboBoxClass();
+void RegisterStatusBarClass();
+void RegisterToolBarClass();
+void RegisterToolTipClass();
 
 }  // namespace win::controls
 

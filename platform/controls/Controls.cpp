@@ -12,6 +12,7 @@ void RegisterControlClasses() {
   controls::RegisterEditClass();
   controls::RegisterComboBoxClass();
   controls::RegisterDialogClass();
+  InitCommonControls();
 }
 
 }  // namespace win

@@ -13,8 +13,8 @@
 
 namespace win {
 
-// Registers every standard class once (later calls do nothing). Creating a dialog or a
-// message box registers them too.
+// Registers every standard class once (later calls do nothing), the common controls of
+// CommonControls.h included. Creating a dialog or a message box registers them too.
 void RegisterControlClasses();
 
 inline constexpr const char16_t* WC_BUTTON = u"Button";
@@ -71,6 +71,20 @@ constexpr LRESULT BST_FOCUS = 0x8;
 enum : UINT { BN_CLICKED = 0, BN_PAINT = 1, BN_HILITE = 2, BN_UNHILITE = 3, BN_DISABLE = 4,
               BN_DOUBLECLICKED = 5, BN_SETFOCUS = 6, BN_KILLFOCUS = 7 };
 enum : UINT { IMAGE_BITMAP = 0, IMAGE_ICON = 1 };
+// A push button's picture from an image list: one image for every state, or six (normal, hot,
+// pressed, disabled, default, stylus-hot) picked by the button's state. The image sits at the
+// side uAlign names, `margin` pixels in from the edges around it, and the caption takes the rest
+// of the face; BUTTON_IMAGELIST_ALIGN_CENTER shows the image alone.
+enum : UINT { BCM_FIRST = 0x1600, BCM_SETIMAGELIST = BCM_FIRST + 2, BCM_GETIMAGELIST = BCM_FIRST + 3 };
+enum : UINT { BUTTON_IMAGELIST_ALIGN_LEFT = 0, BUTTON_IMAGELIST_ALIGN_RIGHT = 1,
+              BUTTON_IMAGELIST_ALIGN_TOP = 2, BUTTON_IMAGELIST_ALIGN_BOTTOM = 3,
+              BUTTON_IMAGELIST_ALIGN_CENTER = 4 };
+struct HIMAGELIST__;
+struct BUTTON_IMAGELIST {
+  HIMAGELIST__* himl = nullptr;
+  RECT margin;
+  UINT uAlign = BUTTON_IMAGELIST_ALIGN_LEFT;
+};
 
 // --- Static ---
 constexpr DWORD SS_LEFT = 0x00;

@@ -5,6 +5,7 @@
 #include "platform/base/Colors.h"
 #include "platform/controls/ControlSupport.h"
 #include "platform/windows/Caret.h"
+#include "platform/windows/Menus.h"
 
 namespace win::controls {
 
@@ -115,6 +116,8 @@ struct EditState {
     NotifyParent(hwnd, EN_UPDATE);
     if (IsWindow(hwnd)) NotifyParent(hwnd, EN_CHANGE);
   }
+  // The usual edit commands at a screen point, or below the caret for (-1, -1).
+  void ContextMenu(POINT at);
   void Undo() {
     if (!canUndo || ReadOnly()) return;
     std::swap(text, undoText);
@@ -327,6 +330,38 @@ void EditState::Paint(HDC dc) {
   RestoreDC(dc, -1);
 }
 
+void EditState::ContextMenu(POINT at) {
+  const HWND self = hwnd;
+  if (GetFocus() != hwnd) SetFocus(hwnd);
+  if (!IsWindow(self)) return;
+  const bool secret = passwordChar != 0;
+  const bool readOnly = ReadOnly();
+  const bool all = SelStart() == 0 && SelEnd() == int(text.size());
+  HMENU menu = CreatePopupMenu();
+  auto add = [&](UINT command, const char16_t* caption, bool enabled) {
+    AppendMenuW(menu, MF_STRING | (enabled ? 0u : UINT(MF_GRAYED)), command, caption);
+  };
+  // Each item's command is the message that does it.
+  add(WM_UNDO, u"&Undo", canUndo && !readOnly);
+  AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+  add(WM_CUT, u"Cu&t", HasSelection() && !secret && !readOnly);
+  add(WM_COPY, u"&Copy", HasSelection() && !secret);
+  add(WM_PASTE, u"&Paste", !readOnly && IsClipboardFormatAvailable(CF_UNICODETEXT));
+  add(WM_CLEAR, u"&Delete", HasSelection() && !readOnly);
+  AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+  add(EM_SETSEL, u"Select &All", !text.empty() && !all);
+  if (at.x == -1 && at.y == -1) {
+    at = POINT{XOf(caret), TextTop() + LineHeight()};
+    ClientToScreen(hwnd, &at);
+  }
+  const UINT command = UINT(TrackPopupMenuEx(menu, TPM_LEFTALIGN | TPM_RIGHTBUTTON | TPM_RETURNCMD | TPM_NONOTIFY,
+                                             at.x, at.y, hwnd, nullptr));
+  DestroyMenu(menu);
+  if (!command || !IsWindow(self)) return;
+  if (command == EM_SETSEL) SendMessageW(hwnd, EM_SETSEL, 0, -1);
+  else SendMessageW(hwnd, command, 0, 0);
+}
+
 LRESULT EditState::Handle(UINT msg, WPARAM wParam, LPARAM lParam) {
   HWND self = hwnd;
   switch (msg) {
@@ -451,6 +486,9 @@ LRESULT EditState::Handle(UINT msg, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_CLEAR:
       if (HasSelection() && !ReadOnly()) Replace(String(), true, true);
+      return 0;
+    case WM_CONTEXTMENU:
+      ContextMenu(POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
       return 0;
     case WM_SETFONT:
       font = reinterpret_cast<HFONT>(wParam);

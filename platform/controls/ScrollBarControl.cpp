@@ -130,25 +130,12 @@ void DrawArrow(HDC dc, RECT r, int direction, bool enabled) {
   }
 }
 
-void DrawSizeGrip(HDC dc, RECT r) {
-  FillSolidRect(dc, &r, GetSysColor(COLOR_BTNFACE));
-  // Three diagonal ridges in the bottom-right corner.
-  for (int k = 0; k < 3; ++k) {
-    int d = 3 + k * 4;
-    for (int i = 0; i < d; ++i) {
-      SetPixelV(dc, r.right - d + i, r.bottom - 1 - i, GetSysColor(COLOR_BTNHIGHLIGHT));
-      SetPixelV(dc, r.right - d + i + 1, r.bottom - 1 - i, GetSysColor(COLOR_BTNSHADOW));
-      SetPixelV(dc, r.right - d + i + 2, r.bottom - 1 - i, GetSysColor(COLOR_BTNSHADOW));
-    }
-  }
-}
-
 void ScrollBarCtlState::Paint(HDC dc) {
   RECT r;
   GetClientRect(hwnd, &r);
   if (SizeBox()) {
-    if (StyleOf(hwnd) & SBS_SIZEGRIP) DrawSizeGrip(dc, r);
-    else FillSolidRect(dc, &r, GetSysColor(COLOR_BTNFACE));
+    FillSolidRect(dc, &r, GetSysColor(COLOR_BTNFACE));
+    if (StyleOf(hwnd) & SBS_SIZEGRIP) DrawSizeGripRidges(dc, r);
     return;
   }
   HBRUSH track = ControlColors(hwnd, dc, WM_CTLCOLORSCROLLBAR);

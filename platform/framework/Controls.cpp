@@ -217,6 +217,11 @@ void TControl::HandleControlMessage(TMessage& Message) {
       if (TControl* c = reinterpret_cast<TControl*>(Message.LParam); !c || c == this)
         MouseLeave();
       break;
+    case CM_CANCELMODE:
+      // A press in progress is forgotten: its release is no click.
+      FMouseCaptured = false;
+      FClickPending = false;
+      break;
     case CM_PARENTFONTCHANGED: ParentFontChanged(); break;
     case CM_PARENTCOLORCHANGED: ParentColorChanged(); break;
     case CM_PARENTSHOWHINTCHANGED: ParentShowHintChanged(); break;

@@ -47,7 +47,10 @@ enum : win::UINT {
                                       // focused control does not want, offered to its form;
                                       // answer non-zero when used
   CM_DIALOGCHAR = 0xB006,
-  CM_CANCELMODE = 0xB004,             // lParam: the control that takes over (cancel drags, captures)
+  CM_CANCELMODE = 0xB004,             // a press in progress is cancelled: to the control that
+                                      // loses the focus (lParam: the one that takes it) and to
+                                      // the one holding the mouse when its window gets
+                                      // WM_CANCELMODE (lParam 0)
   CM_FOCUSCHANGED = 0xB007,           // lParam: the form's new active control
   CM_PARENTFONTCHANGED = 0xB008,
   CM_PARENTCOLORCHANGED = 0xB009,
@@ -101,6 +104,12 @@ enum TControlStyleItem { csAcceptsControls, csCaptureMouse, csClickEvents, csFra
                          csOpaque, csDoubleClicks, csFixedWidth, csFixedHeight, csNoStdEvents,
                          csReplicatable, csActionClient, csMenuEvents, csParentBackground };
 using TControlStyle = TSet<TControlStyleItem>;
+// The state of an owner-drawn item (menus, lists, combo boxes): the platform's ODS_ bits, in
+// their order.
+enum TOwnerDrawStateItem { odSelected, odGrayed, odDisabled, odChecked, odFocused, odDefault,
+                           odHotLight, odInactive, odNoAccel, odNoFocusRect, odReserved1,
+                           odReserved2, odComboBoxEdit };
+using TOwnerDrawState = TSet<TOwnerDrawStateItem>;
 enum TBiDiMode { bdLeftToRight, bdRightToLeft, bdRightToLeftNoAlign, bdRightToLeftReadingOnly };
 using TCaption = String;
 
@@ -405,7 +414,10 @@ class TWinControl : public TControl {
 
   // --- Focus ---
   TTabOrder TabOrder() const;
+  // While a form is read the orders are kept and applied once all its controls exist, so a
+  // description may give them in any order.
   void SetTabOrder(TTabOrder Value);
+  void Loaded() override;
   bool TabStop() const { return FTabStop; }
   void SetTabStop(bool Value);
   virtual bool CanFocus() const;
@@ -501,6 +513,8 @@ class TWinControl : public TControl {
   std::vector<TControl*> FControls;
   std::vector<TWinControl*> FTabList;
   bool FTabStop = false;
+  // The tab order a description gave, until the form is read (-1: none).
+  TTabOrder FLoadedTabOrder = -1;
   bool FDoubleBuffered = false;
   bool FShowing = false;
   bool FRecreating = false;

@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 
 #include "platform/base/Files.h"
 #include "platform/controls/Dialogs.h"
 #include "platform/framework/FormReader.h"
+#include "platform/framework/Hints.h"
 #include "platform/framework/Menus.h"
 #include "platform/framework/MessageDialogs.h"
 #include "platform/graphics/Icons.h"
@@ -73,8 +75,27 @@ void TCustomForm::BeforeDestruction() {
   TWinControl::BeforeDestruction();
 }
 
-void TCustomForm::DoCreate() { Fire(OnCreate, this); }
-void TCustomForm::DoDestroy() { Fire(OnDestroy, this); }
+// An error in OnCreate or OnDestroy is shown like any other handler's: the form is still made
+// (or still freed), and nothing escapes into the code that creates or frees it, which may be a
+// destructor (the application freeing its forms at the end of the run).
+void TCustomForm::DoCreate() {
+  try {
+    Fire(OnCreate, this);
+  } catch (...) {
+    if (!Application) throw;
+    Application->HandleException(this);
+  }
+}
+
+void TCustomForm::DoDestroy() {
+  try {
+    // Raised while destroying by its nature (the application marks its forms destroying
+    // before it frees them), so not through Fire.
+    if (OnDestroy) OnDestroy(this);
+  } catch (...) {
+    if (Application) Application->HandleException(this);
+  }
+}
 void TCustomForm::DoShow() { Fire(OnShow, this); }
 void TCustomForm::DoHide() { Fire(OnHide, this); }
 void TCustomForm::DoClose(TCloseAction& Action) { Fire(OnClose, this, Action); }
@@ -137,6 +158,18 @@ void TCustomForm::CreateWnd() {
     SendMessageW(Handle(), WM_SETICON, 0, LPARAM(reinterpret_cast<uintptr_t>(FIcon)));
   }
   UpdateLayered();
+  // A window made again (RecreateWnd) comes back where, and as, the old one was: shown,
+  // maximised with its restored rectangle kept.
+  if (auto placement = std::exchange(FRecreatePlacement, std::nullopt); placement && Visible())
+    SetWindowPlacement(Handle(), &*placement);
+}
+
+void TCustomForm::DestroyWnd() {
+  if (Recreating() && HandleAllocated()) {
+    WINDOWPLACEMENT placement;
+    if (GetWindowPlacement(TWinControl::Handle(), &placement)) FRecreatePlacement = placement;
+  }
+  TWinControl::DestroyWnd();
 }
 
 void TCustomForm::ApplyStyles() {
@@ -231,15 +264,27 @@ RECT TCustomForm::RestoredBounds() const {
   return BoundsRect();
 }
 
+RECT TCustomForm::FrameExtent() const {
+  // What the frame of the form's styles takes on each side; the window is not made for it, so
+  // that it is made on first need, from the complete form (its class, its CreateParams).
+  TCreateParams params;
+  const_cast<TCustomForm*>(this)->CreateParams(params);
+  RECT r{0, 0, 0, 0};
+  AdjustWindowRectEx(&r, params.Style, FMenu != nullptr, params.ExStyle);
+  return RECT{-r.left, -r.top, r.right, r.bottom};
+}
+
 RECT TCustomForm::ClientRect() const {
-  // A form's client area depends on its frame, which only the window knows.
-  const_cast<TCustomForm*>(this)->HandleNeeded();
-  return TWinControl::ClientRect();
+  if (HandleAllocated()) return TWinControl::ClientRect();
+  const RECT frame = FrameExtent();
+  return Rect(0, 0, std::max(Width() - frame.left - frame.right, 0),
+              std::max(Height() - frame.top - frame.bottom, 0));
 }
 
 POINT TCustomForm::ClientOrigin() const {
-  const_cast<TCustomForm*>(this)->HandleNeeded();
-  return TWinControl::ClientOrigin();
+  if (HandleAllocated()) return TWinControl::ClientOrigin();
+  const RECT frame = FrameExtent();
+  return POINT{Left() + frame.left, Top() + frame.top};
 }
 
 bool TCustomForm::Showing() const { return TWinControl::Showing(); }
@@ -328,7 +373,8 @@ void TCustomForm::Close() {
   DoClose(action);
   if (action == caNone) return;
   if (mainForm) {
-    Hide();
+    // The main form stays on screen until the program frees it after the loop, as the
+    // program's last moments (an error box from OnDestroy, a closing animation) expect.
     Application->Terminate();
     return;
   }
@@ -341,7 +387,9 @@ void TCustomForm::Close() {
 }
 
 void TCustomForm::Release() {
-  if (HandleAllocated()) PostMessageW(Handle(), CM_RELEASE, 0, 0);
+  // Through the form's own window (made for it if the form was never shown): a form freed
+  // before the message arrives takes its window, and the message, with it.
+  PostMessageW(Handle(), CM_RELEASE, 0, 0);
 }
 
 TModalResult TCustomForm::ShowModal() {
@@ -349,6 +397,7 @@ TModalResult TCustomForm::ShowModal() {
     throw EInvalidOperation(u"Cannot make a visible window modal");
   if (GetCapture()) SendMessageW(GetCapture(), WM_CANCELMODE, 0, 0);
   ReleaseCapture();
+  Application->CancelHint();
   HandleNeeded();
   HWND self = Handle();
   HWND activeBefore = GetActiveWindow();
@@ -446,6 +495,7 @@ bool TCustomForm::SetFocusedControl(TWinControl* Control) {
     enters.insert(enters.begin(), c);
   FFocusedControl = Control;
   FActiveControl = Control;
+  if (previous) previous->Perform(CM_CANCELMODE, 0, LPARAM(reinterpret_cast<uintptr_t>(Control)));
   for (TWinControl* c : exits) c->Perform(CM_EXIT, 0, 0);
   for (TWinControl* c : enters) c->Perform(CM_ENTER, 0, 0);
   Perform(CM_FOCUSCHANGED, 0, LPARAM(reinterpret_cast<uintptr_t>(Control)));
@@ -539,6 +589,9 @@ void TCustomForm::WndProc(TMessage& Message) {
       return;
     case WM_SIZE:
       DefaultHandler(Message);
+      // A hidden form keeps the state it is to be shown in (its window's first size says
+      // nothing about it).
+      if (!Visible()) return;
       if (Message.WParam == SIZE_MAXIMIZED) FWindowState = wsMaximized;
       else if (Message.WParam == SIZE_MINIMIZED) FWindowState = wsMinimized;
       else FWindowState = wsNormal;
@@ -585,6 +638,7 @@ TApplication::TApplication(TComponent* AOwner) : TComponent(AOwner) {}
 TApplication::~TApplication() {
   // The forms it owns go first, while the application window still exists.
   DestroyComponents();
+  FHintWindow.reset();
   if (FHandle) DestroyWindow(FHandle);
 }
 
@@ -633,8 +687,12 @@ void TApplication::WndProc(TMessage& Message) {
       Fire(OnActivate, this);
       return;
     case CM_DEACTIVATE:
+      CancelHint();
       Fire(OnDeactivate, this);
       return;
+    case WM_TIMER:
+      if (HintTimer(Message.WParam)) return;
+      [[fallthrough]];
     default:
       Message.Result = DefWindowProcW(FHandle, Message.Msg, Message.WParam, Message.LParam);
   }
@@ -663,7 +721,12 @@ String TApplication::ExeName() const { return ProgramPath(); }
 
 void TApplication::Notification(TComponent* AComponent, TOperation Operation) {
   TComponent::Notification(AComponent, Operation);
-  if (Operation == opRemove && AComponent == FMainForm) FMainForm = nullptr;
+  if (Operation != opRemove) return;
+  if (AComponent == FMainForm) FMainForm = nullptr;
+  if (AComponent == FHintControl) {
+    HideHintWindow();
+    FHintControl = nullptr;
+  }
 }
 
 void TApplication::HandleException(TObject* Sender) {
@@ -697,8 +760,8 @@ void TApplication::ShowException(const std::exception& E) {
 }
 
 void TApplication::Terminate() {
-  if (FTerminated) return;
-  FTerminated = true;
+  // Terminated becomes true when the loop takes the quit message, so none is left behind for
+  // the modal loops of the program's last moments (an error box while the forms are freed).
   PostQuitMessage(0);
 }
 
@@ -713,11 +776,13 @@ bool TApplication::ProcessMessage() {
   return true;
 }
 
-void TApplication::Dispatch(MSG& msg) {
+void TApplication::Dispatch(MSG& Msg) {
+  // A key hides the hint.
+  if (Msg.message == WM_KEYDOWN || Msg.message == WM_SYSKEYDOWN) CancelHint();
   try {
-    if (FDialogHandle && IsWindow(FDialogHandle) && IsDialogMessageW(FDialogHandle, &msg)) return;
-    TranslateMessage(&msg);
-    DispatchMessageW(&msg);
+    if (FDialogHandle && IsWindow(FDialogHandle) && IsDialogMessageW(FDialogHandle, &Msg)) return;
+    TranslateMessage(&Msg);
+    DispatchMessageW(&Msg);
   } catch (...) {
     HandleException(this);
   }
@@ -750,7 +815,13 @@ void TApplication::HandleMessage() {
 }
 
 void TApplication::Run() {
-  if (FMainForm) FMainForm->Show();
+  if (FMainForm) {
+    try {
+      FMainForm->Show();
+    } catch (...) {
+      HandleException(this);
+    }
+  }
   while (!FTerminated) HandleMessage();
 }
 

@@ -9,12 +9,14 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "platform/framework/Controls.h"
 
 class TMainMenu;  // defined by the menus
 class TIcon;      // defined with the pictures
+class THintWindow;
 
 enum TFormBorderStyle { bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow, bsSizeToolWin };
 enum TBorderIcon { biSystemMenu, biMinimize, biMaximize, biHelp };
@@ -122,6 +124,7 @@ class TCustomForm : public TWinControl {
  protected:
   void CreateParams(TCreateParams& Params) override;
   void CreateWnd() override;
+  void DestroyWnd() override;
   void WndProc(TMessage& Message) override;
   void PaintWindow(win::HDC DC) override;
   void Notification(TComponent* AComponent, TOperation Operation) override;
@@ -143,6 +146,8 @@ class TCustomForm : public TWinControl {
   void ApplyStyles();
   void PlaceOnShow();
   void ApplyMinMaxInfo(win::MINMAXINFO* Info) const;
+  // The frame's thickness on each side (left, top, right, bottom) while there is no window.
+  win::RECT FrameExtent() const;
   void UpdateLayered();
 
   TFormBorderStyle FBorderStyle = bsSizeable;
@@ -163,6 +168,8 @@ class TCustomForm : public TWinControl {
   bool FModal = false;
   bool FShowAfterCreate = false;
   bool FPlaced = false;
+  // Where and how the window was, while RecreateWnd makes it again.
+  std::optional<win::WINDOWPLACEMENT> FRecreatePlacement;
   std::unique_ptr<TControlCanvas> FCanvas;
 };
 
@@ -206,7 +213,9 @@ class TApplication : public TComponent {
   void ProcessMessages();
   // Handles one message, waiting for one when none is there.
   void HandleMessage();
+  // Ends Run (and any modal loop) once the messages before it are handled.
   void Terminate();
+  // True once the loop has taken the quit message Terminate posted.
   bool Terminated() const { return FTerminated; }
 
   // Hooks run on the application window's messages before its own handling.
@@ -220,10 +229,26 @@ class TApplication : public TComponent {
   win::HWND DialogHandle() const { return FDialogHandle; }
   void SetDialogHandle(win::HWND Value) { FDialogHandle = Value; }
 
+  // --- Hints (Hints.h) ---
   bool ShowHint() const { return FShowHint; }
-  void SetShowHint(bool Value) { FShowHint = Value; }
+  // Off hides the hint shown now.
+  void SetShowHint(bool Value);
+  // Milliseconds the mouse rests on a control before its hint shows (default 500).
   int HintPause() const { return FHintPause; }
   void SetHintPause(int Value) { FHintPause = Value; }
+  // The pause instead when the mouse moves on from a control whose hint shows (default 50).
+  int HintShortPause() const { return FHintShortPause; }
+  void SetHintShortPause(int Value) { FHintShortPause = Value; }
+  // How long a hint stays (default 2500; 0: until the mouse moves on).
+  int HintHidePause() const { return FHintHidePause; }
+  void SetHintHidePause(int Value) { FHintHidePause = Value; }
+  TColor HintColor() const { return FHintColor; }
+  void SetHintColor(TColor Value);
+  // Hides the hint; it comes back only once the mouse rests on another control.
+  void CancelHint();
+  // Told of every mouse message of the program's controls, with the control under the mouse
+  // (null when the mouse left them for the desktop).
+  void HintMouseMessage(TControl* Control, const TMessage& Message);
 
   // An exception that escaped a handler: OnException when set, else ShowException.
   void HandleException(TObject* Sender);
@@ -250,8 +275,13 @@ class TApplication : public TComponent {
   void SetActive(bool Value);
   bool ProcessMessage();
   // Hands a message to the dialog of DialogHandle, or translates and dispatches it.
-  void Dispatch(win::MSG& msg);
+  void Dispatch(win::MSG& Msg);
   void Idle();
+  void SetHintControl(TControl* Control);
+  void HideHintWindow();
+  void ActivateHint();
+  // A tick of one of the hint timers; false for other timers.
+  bool HintTimer(win::UINT_PTR Id);
 
   String FTitle;
   win::HWND FHandle = nullptr;
@@ -261,6 +291,14 @@ class TApplication : public TComponent {
   bool FTerminated = false;
   bool FShowHint = true;
   int FHintPause = 500;
+  int FHintShortPause = 50;
+  int FHintHidePause = 2500;
+  TColor FHintColor = clInfoBk;
+  TControl* FHintControl = nullptr;
+  bool FHintPending = false;
+  // When the mouse last moved off a control whose hint showed.
+  std::optional<uint64_t> FHintLeftAt;
+  TComponentPtr<THintWindow> FHintWindow;
   bool FActive = false;
   std::vector<std::pair<THookId, TWindowHook>> FHooks;
   THookId FNextHookId = 1;

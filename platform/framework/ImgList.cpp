@@ -58,7 +58,26 @@ TCustomImageList::TCustomImageList(TComponent* AOwner) : TComponent(AOwner) {
 
 TCustomImageList::~TCustomImageList() {
   FItems->OnChange = nullptr;
+  for (TChangeLink* link : FLinks) link->FSender = nullptr;
   FreeList();
+}
+
+TChangeLink::~TChangeLink() {
+  if (FSender) FSender->UnRegisterChanges(this);
+}
+
+void TCustomImageList::RegisterChanges(TChangeLink* Link) {
+  if (!Link || Link->FSender == this) return;
+  if (Link->FSender) Link->FSender->UnRegisterChanges(Link);
+  Link->FSender = this;
+  FLinks.push_back(Link);
+}
+
+void TCustomImageList::UnRegisterChanges(TChangeLink* Link) {
+  auto it = std::find(FLinks.begin(), FLinks.end(), Link);
+  if (it == FLinks.end()) return;
+  FLinks.erase(it);
+  Link->FSender = nullptr;
 }
 
 void TCustomImageList::CreateList() {
@@ -90,6 +109,9 @@ void TCustomImageList::Change() {
   }
   FChanged = false;
   if (OnChange) OnChange(this);
+  // A link may go away while another is told (its control freed by a handler).
+  for (TChangeLink* link : std::vector<TChangeLink*>(FLinks))
+    if (std::find(FLinks.begin(), FLinks.end(), link) != FLinks.end() && link->OnChange) link->OnChange(this);
 }
 
 void TCustomImageList::EndUpdate() {

@@ -9,11 +9,30 @@
 //   }
 
 #include <memory>
+#include <vector>
 
 #include "platform/framework/Pictures.h"
 #include "platform/graphics/ImageLists.h"
 
 class TCustomImageList;
+
+// Tells a control of every change of an image list it shows (several controls may share one
+// list, so each registers a link of its own with RegisterChanges).
+class TChangeLink {
+ public:
+  TChangeLink() = default;
+  TChangeLink(const TChangeLink&) = delete;
+  TChangeLink& operator=(const TChangeLink&) = delete;
+  // Leaves the list it is registered with.
+  ~TChangeLink();
+  // The list it is registered with, or null.
+  TCustomImageList* Sender() const { return FSender; }
+  TNotifyEvent OnChange;
+
+ private:
+  friend class TCustomImageList;
+  TCustomImageList* FSender = nullptr;
+};
 
 // One picture of a description's Items; the picture may hold several images side by side.
 class TImageListItem : public TCollectionItem {
@@ -79,6 +98,9 @@ class TCustomImageList : public TComponent {
   void BeginUpdate() { ++FUpdateCount; }
   void EndUpdate();
   TNotifyEvent OnChange;
+  // Links hear of the same changes as OnChange; a link is registered with one list at a time.
+  void RegisterChanges(TChangeLink* Link);
+  void UnRegisterChanges(TChangeLink* Link);
 
  protected:
   // The drawing entry every Draw goes through; subclasses replace it.
@@ -101,6 +123,7 @@ class TCustomImageList : public TComponent {
   int FUpdateCount = 0;
   bool FChanged = false;
   std::unique_ptr<TCollection> FItems;
+  std::vector<TChangeLink*> FLinks;
 };
 
 class TImageList : public TCustomImageList {

@@ -226,6 +226,7 @@ TMenuItem::~TMenuItem() {
     child->Free();
   }
   Commands().erase(FCommand);
+  if (FImageBitmap) DeleteObject(FImageBitmap);
   if (FHandle) {
     Handles().erase(FHandle);
     DestroyOwnHandle(FHandle);
@@ -327,6 +328,17 @@ void TMenuItem::FillHandle() {
     if (!child->FEnabled) mii.fState |= MFS_GRAYED;
     if (child->FChecked) mii.fState |= MFS_CHECKED;
     if (child->FDefault) mii.fState |= MFS_DEFAULT;
+    if (child->FImageBitmap) DeleteObject(child->FImageBitmap);
+    child->FImageBitmap = nullptr;
+    TCustomImageList* images = GetParentMenu() ? GetParentMenu()->Images() : nullptr;
+    if (images && !child->IsLine() && child->FImageIndex >= 0 && child->FImageIndex < images->Count()) {
+      TBitmap picture;
+      if (images->GetBitmap(child->FImageIndex, &picture)) {
+        child->FImageBitmap = CreateBitmapHandle(Bitmap(picture.Pixels()));
+        mii.fMask |= MIIM_BITMAP;
+        mii.hbmpItem = child->FImageBitmap;
+      }
+    }
     mii.wID = child->FCommand;
     mii.dwItemData = reinterpret_cast<uintptr_t>(child);
     mii.hSubMenu = child->Count() > 0 ? child->Handle() : nullptr;
@@ -464,11 +476,15 @@ void TMenuItem::DrawDefault(TCanvas* ACanvas, const RECT& ARect, TOwnerDrawState
     ACanvas->TextRect(text, FCaption, format);
     return;
   }
+  TCustomImageList* images = GetParentMenu() ? GetParentMenu()->Images() : nullptr;
   if (State.Contains(odChecked)) {
     // A tick, or a dot for a radio item, in the check column.
     RECT mark{ARect.left, ARect.top, ARect.left + kCheckColumn, ARect.bottom};
     ACanvas->TextRect(mark, FRadioItem ? String(u"\u25CF") : String(u"\u2713"),
                       TTextFormat{tfSingleLine, tfVerticalCenter, tfCenter, tfNoPrefix});
+  } else if (images && FImageIndex >= 0 && FImageIndex < images->Count()) {
+    images->Draw(ACanvas, ARect.left + (kCheckColumn - images->Width()) / 2,
+                 ARect.top + (ARect.Height() - images->Height()) / 2, FImageIndex, !State.Contains(odGrayed));
   }
   text.left += kCheckColumn;
   text.right -= kArrowColumn;
@@ -482,8 +498,32 @@ void TMenuItem::DrawDefault(TCanvas* ACanvas, const RECT& ARect, TOwnerDrawState
 // ---------------------------------------------------------------------------------------------
 // TMenu
 
-TMenu::TMenu(TComponent* AOwner) : TComponent(AOwner), FItems(NewComponent<TMenuItem>(nullptr)) {
+TMenu::TMenu(TComponent* AOwner)
+    : TComponent(AOwner), FItems(NewComponent<TMenuItem>(nullptr)), FImageLink(std::make_unique<TChangeLink>()) {
   FItems->FMenu = this;
+  FImageLink->OnChange = [this](TObject*) { RefillHandles(); };
+}
+
+void TMenu::SetImages(TCustomImageList* Value) {
+  if (FImages == Value) return;
+  if (FImages) {
+    FImages->RemoveFreeNotification(this);
+    FImages->UnRegisterChanges(FImageLink.get());
+  }
+  FImages = Value;
+  if (Value) {
+    Value->FreeNotification(this);
+    Value->RegisterChanges(FImageLink.get());
+  }
+  RefillHandles();
+}
+
+void TMenu::Notification(TComponent* AComponent, TOperation Operation) {
+  TComponent::Notification(AComponent, Operation);
+  if (Operation == opRemove && AComponent == FImages) {
+    FImages = nullptr;
+    RefillHandles();
+  }
 }
 
 TMenu::~TMenu() { FItems->Free(); }
@@ -491,7 +531,12 @@ TMenu::~TMenu() { FItems->Free(); }
 void TMenu::SetOwnerDraw(bool Value) {
   if (FOwnerDraw == Value) return;
   FOwnerDraw = Value;
-  // Every item's type changes: each handle below is filled again.
+  // Every item's type changes.
+  RefillHandles();
+}
+
+void TMenu::RefillHandles() {
+  if (ComponentState().Contains(csLoading) || ComponentState().Contains(csDestroying)) return;
   std::vector<TMenuItem*> pending{FItems};
   while (!pending.empty()) {
     TMenuItem* item = pending.back();
@@ -643,6 +688,8 @@ void RegisterMenuClasses() {
   RegisterProperty<TMenuItem>(u"GroupIndex", &TMenuItem::SetGroupIndex);
   RegisterProperty<TMenuItem>(u"Default", &TMenuItem::SetDefault);
   RegisterProperty<TMenuItem>(u"ImageIndex", &TMenuItem::SetImageIndex);
+  RegisterReferenceProperty<TMenu, TCustomImageList>(u"Images",
+                                                     [](TMenu* m, TCustomImageList* l) { m->SetImages(l); });
   RegisterProperty<TMenuItem>(u"Break", &TMenuItem::SetBreak);
   RegisterProperty<TMenuItem>(u"Hint", &TMenuItem::SetHint);
   RegisterEvent<TMenuItem>(u"OnClick", &TMenuItem::OnClick);

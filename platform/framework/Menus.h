@@ -6,21 +6,20 @@
 // menu messages to FormMenuMessage, a focused control offers its key presses to MenuKeyDown.
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "platform/framework/Classes.h"
 #include "platform/framework/Controls.h"
 #include "platform/framework/Graphics.h"
+#include "platform/framework/ImgList.h"
 #include "platform/framework/SysUtils.h"
 #include "platform/windows/Menus.h"
 
 class TMenu;
 class TCustomForm;
 
-// The state of an owner-drawn item, as the platform's ODS_ bits say it.
-enum TOwnerDrawStateItem { odSelected, odGrayed, odDisabled, odChecked, odFocused, odDefault,
-                           odHotLight, odInactive, odNoAccel, odNoFocusRect, odComboBoxEdit };
-using TOwnerDrawState = TSet<TOwnerDrawStateItem>;
+// The state of an owner-drawn item (TOwnerDrawState, Controls.h) from the platform's ODS_ bits.
 TOwnerDrawState OwnerDrawStateFromItemState(win::UINT ItemState);
 
 // Where an item starts: in the current column, a new column, or a new column after a line.
@@ -57,6 +56,7 @@ class TMenuItem : public TComponent {
   void SetGroupIndex(int Value);
   bool Default() const { return FDefault; }
   void SetDefault(bool Value);
+  // The item's picture among its menu's Images, in the check column while it is not checked.
   int ImageIndex() const { return FImageIndex; }
   void SetImageIndex(int Value);
   TMenuBreak Break() const { return FBreak; }
@@ -127,6 +127,7 @@ class TMenuItem : public TComponent {
   TMenu* FMenu = nullptr;  // set on a menu's root item
   win::HMENU FHandle = nullptr;
   win::UINT FCommand = 0;
+  win::HBITMAP FImageBitmap = nullptr;  // its picture as its menu item carries it (owned)
 };
 
 class TMenu : public TComponent {
@@ -142,6 +143,9 @@ class TMenu : public TComponent {
   // default look).
   bool OwnerDraw() const { return FOwnerDraw; }
   void SetOwnerDraw(bool Value);
+  // The pictures the items' ImageIndex name.
+  TCustomImageList* Images() const { return FImages; }
+  void SetImages(TCustomImageList* Value);
 
   // The item a command belongs to, in this menu, or null.
   TMenuItem* FindItem(win::UINT Command) const;
@@ -156,11 +160,16 @@ class TMenu : public TComponent {
  protected:
   virtual bool IsPopup() const = 0;
   void Loaded() override;
+  void Notification(TComponent* AComponent, TOperation Operation) override;
 
  private:
   friend class TMenuItem;
+  // Fills every handle of the item tree again (the items' look changed).
+  void RefillHandles();
   TMenuItem* FItems;
   bool FOwnerDraw = false;
+  TCustomImageList* FImages = nullptr;
+  std::unique_ptr<TChangeLink> FImageLink;
 };
 
 class TMainMenu : public TMenu {

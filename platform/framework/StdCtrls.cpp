@@ -74,7 +74,16 @@ void TButtonControl::WndProc(TMessage& Message) {
 
 // --- TButton ---
 
-TButton::TButton(TComponent* AOwner) : TButtonControl(AOwner) { SetBounds(0, 0, 75, 25); }
+TButton::TButton(TComponent* AOwner)
+    : TButtonControl(AOwner),
+      FImageMargins(std::make_unique<TImageMargins>()),
+      FImageLink(std::make_unique<TChangeLink>()) {
+  SetBounds(0, 0, 75, 25);
+  FImageMargins->OnChange = [this](TObject*) { UpdateImages(); };
+  FImageLink->OnChange = [this](TObject*) { UpdateImages(); };
+}
+
+TButton::~TButton() { FreeStateImages(); }
 
 void TButton::SetDefault(bool Value) {
   if (FDefault == Value) return;
@@ -92,6 +101,111 @@ void TButton::Click() {
   if (FModalResult != mrNone)
     if (TCustomForm* form = GetParentForm()) form->SetModalResult(FModalResult);
   TButtonControl::Click();
+}
+
+// --- TButton's images ---
+
+void TImageMargins::Assign(TPersistent* Source) {
+  if (auto* other = dynamic_cast<TImageMargins*>(Source)) {
+    FLeft = other->FLeft;
+    FTop = other->FTop;
+    FRight = other->FRight;
+    FBottom = other->FBottom;
+    Changed();
+    return;
+  }
+  TPersistent::Assign(Source);
+}
+
+void TImageMargins::Set(int& Field, int Value) {
+  if (Field == Value) return;
+  Field = Value;
+  Changed();
+}
+
+void TButton::SetImages(TCustomImageList* Value) {
+  if (FImages == Value) return;
+  if (FImages) {
+    FImages->RemoveFreeNotification(this);
+    FImages->UnRegisterChanges(FImageLink.get());
+  }
+  FImages = Value;
+  if (Value) {
+    Value->FreeNotification(this);
+    Value->RegisterChanges(FImageLink.get());
+  }
+  UpdateImages();
+}
+
+void TButton::SetImageIndexOf(int State, int Value) {
+  if (FImageIndexes[State] == Value) return;
+  FImageIndexes[State] = Value;
+  UpdateImages();
+}
+
+void TButton::SetImageAlignment(TImageAlignment Value) {
+  if (FImageAlignment == Value) return;
+  FImageAlignment = Value;
+  UpdateImages();
+}
+
+void TButton::Notification(TComponent* AComponent, TOperation Operation) {
+  TButtonControl::Notification(AComponent, Operation);
+  if (Operation == opRemove && AComponent == FImages) {
+    FImages = nullptr;
+    UpdateImages();
+  }
+}
+
+void TButton::FreeStateImages() {
+  if (FStateImages) ImageList_Destroy(FStateImages);
+  FStateImages = nullptr;
+}
+
+void TButton::CreateHandle() {
+  TButtonControl::CreateHandle();
+  UpdateImages();
+}
+
+void TButton::UpdateImages() {
+  if (!HandleAllocated() || ComponentState().Contains(csDestroying)) return;
+  BUTTON_IMAGELIST info;
+  const int normal = FImageIndexes[0];
+  if (FImages && normal >= 0 && normal < FImages->Count()) {
+    FreeStateImages();
+    FStateImages = ImageList_Create(FImages->Width(), FImages->Height(), ILC_COLOR32, 6, 0);
+    // The platform's order: normal, hot, pressed, disabled, default, stylus-hot.
+    const int wanted[6] = {normal, FImageIndexes[1], FImageIndexes[2], FImageIndexes[3], FImageIndexes[4],
+                           FImageIndexes[1]};
+    for (int state = 0; state < 6; ++state) {
+      const int index = wanted[state] >= 0 && wanted[state] < FImages->Count() ? wanted[state] : normal;
+      TBitmap picture;
+      FImages->GetBitmap(index, &picture);
+      Bitmap pixels = picture.Pixels();
+      if (state == 3 && wanted[3] < 0) {
+        // Disabled without an image of its own: grey at half opacity.
+        for (int y = 0; y < pixels.Height(); ++y)
+          for (int x = 0; x < pixels.Width(); ++x) {
+            Bgra& p = pixels.Pixel32(x, y);
+            const uint8_t grey = uint8_t((p.r * 77 + p.g * 150 + p.b * 29 + 128) >> 8);
+            p = Bgra{grey, grey, grey, uint8_t(p.a / 2)};
+          }
+      }
+      HBITMAP handle = CreateBitmapHandle(std::move(pixels));
+      ImageList_Add(FStateImages, handle, nullptr);
+      DeleteObject(handle);
+    }
+    info.himl = FStateImages;
+    info.margin = RECT{FImageMargins->Left(), FImageMargins->Top(), FImageMargins->Right(), FImageMargins->Bottom()};
+    static constexpr UINT kAlign[] = {BUTTON_IMAGELIST_ALIGN_LEFT, BUTTON_IMAGELIST_ALIGN_RIGHT,
+                                      BUTTON_IMAGELIST_ALIGN_TOP, BUTTON_IMAGELIST_ALIGN_BOTTOM,
+                                      BUTTON_IMAGELIST_ALIGN_CENTER};
+    info.uAlign = kAlign[FImageAlignment];
+    SendMessageW(Handle(), BCM_SETIMAGELIST, 0, LPARAM(&info));
+    return;
+  }
+  SendMessageW(Handle(), BCM_SETIMAGELIST, 0, LPARAM(&info));
+  FreeStateImages();
 }
 
 void TButton::WndProc(TMessage& Message) {
@@ -825,6 +939,21 @@ void RegisterStdControls() {
   RegisterProperty<TButton>(u"Default", &TButton::SetDefault);
   RegisterProperty<TButton>(u"Cancel", &TButton::SetCancel);
   RegisterProperty<TButton>(u"ModalResult", &TButton::SetModalResult);
+  RegisterEnum<TImageAlignment>({{u"iaLeft", iaLeft}, {u"iaRight", iaRight}, {u"iaTop", iaTop},
+                                 {u"iaBottom", iaBottom}, {u"iaCenter", iaCenter}});
+  RegisterReferenceProperty<TButton, TCustomImageList>(
+      u"Images", [](TButton* b, TCustomImageList* l) { b->SetImages(l); });
+  RegisterProperty<TButton>(u"ImageIndex", &TButton::SetImageIndex);
+  RegisterProperty<TButton>(u"HotImageIndex", &TButton::SetHotImageIndex);
+  RegisterProperty<TButton>(u"PressedImageIndex", &TButton::SetPressedImageIndex);
+  RegisterProperty<TButton>(u"DisabledImageIndex", &TButton::SetDisabledImageIndex);
+  RegisterProperty<TButton>(u"SelectedImageIndex", &TButton::SetSelectedImageIndex);
+  RegisterProperty<TButton>(u"ImageAlignment", &TButton::SetImageAlignment);
+  RegisterObjectProperty<TButton>(u"ImageMargins", [](TButton* b) -> TPersistent* { return b->ImageMargins(); });
+  RegisterProperty<TImageMargins>(u"Left", &TImageMargins::SetLeft);
+  RegisterProperty<TImageMargins>(u"Top", &TImageMargins::SetTop);
+  RegisterProperty<TImageMargins>(u"Right", &TImageMargins::SetRight);
+  RegisterProperty<TImageMargins>(u"Bottom", &TImageMargins::SetBottom);
   RegisterClass<TCheckBox>(u"TCheckBox");
   RegisterProperty<TCheckBox>(u"Checked", &TCheckBox::SetChecked);
   RegisterProperty<TCheckBox>(u"State", &TCheckBox::SetState);

@@ -9,6 +9,7 @@
 #include "platform/controls/Controls.h"
 #include "platform/framework/Controls.h"
 #include "platform/framework/Forms.h"
+#include "platform/framework/ImgList.h"
 #include "platform/framework/StringLists.h"
 
 enum TLeftRight { lrLeftJustify = taLeftJustify, lrRightJustify = taRightJustify };
@@ -16,10 +17,6 @@ enum TCheckBoxState { cbUnchecked, cbChecked, cbGrayed };
 enum TEditCharCase { ecNormal, ecUpperCase, ecLowerCase };
 enum TComboBoxStyle { csDropDown, csSimple, csDropDownList, csOwnerDrawFixed, csOwnerDrawVariable };
 enum TListBoxStyle { lbStandard, lbOwnerDrawFixed, lbOwnerDrawVariable };
-enum TOwnerDrawStateItem { odSelected, odGrayed, odDisabled, odChecked, odFocused, odDefault,
-                           odHotLight, odInactive, odNoAccel, odNoFocusRect, odReserved1,
-                           odReserved2, odComboBoxEdit };
-using TOwnerDrawState = TSet<TOwnerDrawStateItem>;
 using TDrawItemEvent =
     std::function<void(TWinControl* Control, int Index, const win::RECT& Rect, TOwnerDrawState State)>;
 using TMeasureItemEvent = std::function<void(TWinControl* Control, int Index, int& Height)>;
@@ -45,9 +42,35 @@ class TButtonControl : public TWinControl {
   bool FWordWrap = false;
 };
 
+enum TImageAlignment { iaLeft, iaRight, iaTop, iaBottom, iaCenter };
+
+// The space around a button's image, in pixels.
+class TImageMargins : public TPersistent {
+ public:
+  String ClassName() const override { return u"TImageMargins"; }
+  void Assign(TPersistent* Source) override;
+  int Left() const { return FLeft; }
+  void SetLeft(int Value) { Set(FLeft, Value); }
+  int Top() const { return FTop; }
+  void SetTop(int Value) { Set(FTop, Value); }
+  int Right() const { return FRight; }
+  void SetRight(int Value) { Set(FRight, Value); }
+  int Bottom() const { return FBottom; }
+  void SetBottom(int Value) { Set(FBottom, Value); }
+  TNotifyEvent OnChange;
+
+ private:
+  void Set(int& Field, int Value);
+  void Changed() {
+    if (OnChange) OnChange(this);
+  }
+  int FLeft = 0, FTop = 0, FRight = 0, FBottom = 0;
+};
+
 class TButton : public TButtonControl {
  public:
   explicit TButton(TComponent* AOwner);
+  ~TButton() override;
   String ClassName() const override { return u"TButton"; }
   // The button Enter presses (drawn as the default button).
   bool Default() const { return FDefault; }
@@ -60,14 +83,47 @@ class TButton : public TButtonControl {
   void SetModalResult(TModalResult Value) { FModalResult = Value; }
   void Click() override;
 
+  // A picture from an image list beside the caption: ImageIndex in the normal state, the other
+  // indexes (when not -1) while hot, pressed, disabled or focused. A disabled button without
+  // DisabledImageIndex shows its image in grey.
+  TCustomImageList* Images() const { return FImages; }
+  void SetImages(TCustomImageList* Value);
+  int ImageIndex() const { return FImageIndexes[0]; }
+  void SetImageIndex(int Value) { SetImageIndexOf(0, Value); }
+  int HotImageIndex() const { return FImageIndexes[1]; }
+  void SetHotImageIndex(int Value) { SetImageIndexOf(1, Value); }
+  int PressedImageIndex() const { return FImageIndexes[2]; }
+  void SetPressedImageIndex(int Value) { SetImageIndexOf(2, Value); }
+  int DisabledImageIndex() const { return FImageIndexes[3]; }
+  void SetDisabledImageIndex(int Value) { SetImageIndexOf(3, Value); }
+  int SelectedImageIndex() const { return FImageIndexes[4]; }
+  void SetSelectedImageIndex(int Value) { SetImageIndexOf(4, Value); }
+  TImageAlignment ImageAlignment() const { return FImageAlignment; }
+  void SetImageAlignment(TImageAlignment Value);
+  TImageMargins* ImageMargins() const { return FImageMargins.get(); }
+  void SetImageMargins(TImageMargins* Value) { FImageMargins->Assign(Value); }
+
  protected:
   void CreateParams(TCreateParams& Params) override;
+  void CreateHandle() override;
   void WndProc(TMessage& Message) override;
+  void Notification(TComponent* AComponent, TOperation Operation) override;
 
  private:
+  void SetImageIndexOf(int State, int Value);
+  // Gives the window the pictures for its states (or none).
+  void UpdateImages();
+  void FreeStateImages();
+
   bool FDefault = false;
   bool FCancel = false;
   TModalResult FModalResult = mrNone;
+  TCustomImageList* FImages = nullptr;
+  int FImageIndexes[5] = {-1, -1, -1, -1, -1};  // normal, hot, pressed, disabled, selected
+  TImageAlignment FImageAlignment = iaLeft;
+  std::unique_ptr<TImageMargins> FImageMargins;
+  std::unique_ptr<TChangeLink> FImageLink;
+  win::HIMAGELIST FStateImages = nullptr;
 };
 
 class TCheckBox : public TButtonControl {

@@ -1,6 +1,7 @@
 // TWinControl: windowed controls, their windows, message path, layout, focus and keys.
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/framework/Menus.h"
 #include "platform/framework/ControlState.h"
@@ -326,6 +327,8 @@ void TWinControl::RecreateWnd() {
   } guard{this};
   DestroyHandle();
   HandleNeeded();
+  // The old windows went without a word; the new ones are showing as the old were.
+  UpdateShowing();
   if (focused) ::SetFocus(FHandle);
 }
 
@@ -454,6 +457,7 @@ void TWinControl::WndProc(TMessage& Message) {
         TControl* left = controlstate::MouseControl();
         controlstate::MouseControl() = nullptr;
         left->Perform(CM_MOUSELEAVE, 0, LPARAM(reinterpret_cast<uintptr_t>(left)));
+        if (Application) Application->HintMouseMessage(nullptr, Message);
       }
       DefaultHandler(Message);
       return;
@@ -484,7 +488,18 @@ void TWinControl::WndProc(TMessage& Message) {
       }
       DefaultHandler(Message);
       return;
+    case WM_CANCELMODE:
+      // Someone else takes the mouse (a modal form, a menu, this window disabled): the control
+      // holding it, windowless or this one, lets go of its press.
+      if (TControl* held = FCaptureControl) {
+        FCaptureControl = nullptr;
+        held->Perform(CM_CANCELMODE, 0, 0);
+      }
+      Perform(CM_CANCELMODE, 0, 0);
+      DefaultHandler(Message);
+      return;
     case WM_MOUSEWHEEL:
+      if (Application) Application->CancelHint();
       if (Perform(CM_MOUSEWHEEL, Message.WParam, Message.LParam) != 0) {
         Message.Result = 1;
         return;
@@ -530,6 +545,7 @@ void TWinControl::HandleMouseMessage(TMessage& Message) {
   TControl* target = FCaptureControl;
   if (!target && Message.Msg != WM_MOUSEWHEEL) target = ControlAtPos(p, false);
   TrackMouse(target ? target : this);
+  if (Application) Application->HintMouseMessage(target ? target : this, Message);
   if (target) {
     const LPARAM local = MAKELPARAM(p.x - target->Left(), p.y - target->Top());
     const bool press = Message.Msg == WM_LBUTTONDOWN || Message.Msg == WM_RBUTTONDOWN ||
@@ -880,6 +896,10 @@ TTabOrder TWinControl::TabOrder() const {
 }
 
 void TWinControl::SetTabOrder(TTabOrder Value) {
+  if (ComponentState().Contains(csLoading)) {
+    FLoadedTabOrder = Value;
+    return;
+  }
   if (!Parent()) return;
   auto& list = Parent()->FTabList;
   auto it = std::find(list.begin(), list.end(), this);
@@ -887,6 +907,19 @@ void TWinControl::SetTabOrder(TTabOrder Value) {
   list.erase(it);
   Value = std::clamp(Value, 0, int(list.size()));
   list.insert(list.begin() + Value, this);
+}
+
+void TWinControl::Loaded() {
+  TControl::Loaded();
+  // The children's orders from the description, placed lowest first so that each lands where
+  // it was asked to be.
+  std::vector<TWinControl*> ordered;
+  for (TWinControl* c : FTabList)
+    if (c->FLoadedTabOrder >= 0) ordered.push_back(c);
+  std::stable_sort(ordered.begin(), ordered.end(), [](TWinControl* a, TWinControl* b) {
+    return a->FLoadedTabOrder < b->FLoadedTabOrder;
+  });
+  for (TWinControl* c : ordered) c->SetTabOrder(std::exchange(c->FLoadedTabOrder, -1));
 }
 
 void TWinControl::SetTabStop(bool Value) {

@@ -69,7 +69,11 @@ LRESULT DefWindowProcW(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   switch (msg) {
     case WM_NCCREATE: {
       auto* cs = reinterpret_cast<CREATESTRUCTW*>(lParam);
-      if (cs && cs->lpszName && !IS_INTRESOURCE(cs->lpszName)) w->text = cs->lpszName;
+      if (cs && cs->lpszName && !IS_INTRESOURCE(cs->lpszName)) {
+        w->text = cs->lpszName;
+        // The screen's window was made before the text: the desktop learns the title now.
+        if (w->surface) Wm().GetBackend().WindowTitleChanged(hwnd, w->text);
+      }
       return TRUE;
     }
     case WM_NCCALCSIZE: {

@@ -122,11 +122,25 @@ void HLine(HDC dc, int x0, int x1, int y, int colorIndex) {
   FillColor(dc, RECT{x0, y, x1, y + 1}, colorIndex);
 }
 
+// A 32-bit picture with transparent pixels (an item's image from an image list) is blended by
+// its alpha; any other is copied.
+bool HasAlpha(HBITMAP bitmap) {
+  const Bitmap* pixels = LookupBitmap(bitmap);
+  if (!pixels || pixels->Format() != PixelFormat::Bgra32) return false;
+  for (int y = 0; y < pixels->Height(); ++y)
+    for (int x = 0; x < pixels->Width(); ++x)
+      if (pixels->Pixel32(x, y).a != 255) return true;
+  return false;
+}
+
 void DrawBitmapAt(HDC dc, HBITMAP bitmap, int x, int y) {
   SIZE s = BitmapSize(bitmap);
   HDC mem = CreateCompatibleDC(dc);
   HGDIOBJ old = SelectObject(mem, bitmap);
-  BitBlt(dc, x, y, s.cx, s.cy, mem, 0, 0, SRCCOPY);
+  if (HasAlpha(bitmap))
+    AlphaBlend(dc, x, y, s.cx, s.cy, mem, 0, 0, s.cx, s.cy, BLENDFUNCTION{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA});
+  else
+    BitBlt(dc, x, y, s.cx, s.cy, mem, 0, 0, SRCCOPY);
   SelectObject(mem, old);
   DeleteDC(mem);
 }

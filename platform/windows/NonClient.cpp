@@ -124,4 +124,20 @@ int DefaultNcHitTest(Window& w, POINT screen) {
   return HTBORDER;
 }
 
+BOOL AdjustWindowRectEx(RECT* rect, DWORD style, BOOL menu, DWORD exStyle) {
+  if (!rect) return FALSE;
+  // The frame of a window large enough for every part of it to have its full size.
+  constexpr int kSide = 4096;
+  Window w;
+  w.style = style & ~DWORD(WS_VSCROLL | WS_HSCROLL);
+  w.exStyle = exStyle;
+  w.menuRows = menu && !(style & WS_CHILD) ? 1 : 0;
+  const NcGeometry g = ComputeNcGeometry(w, kSide, kSide, false);
+  rect->left -= g.client.left;
+  rect->top -= g.client.top;
+  rect->right += kSide - g.client.right;
+  rect->bottom += kSide - g.client.bottom;
+  return TRUE;
+}
+
 }  // namespace win

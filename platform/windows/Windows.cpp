@@ -59,8 +59,10 @@ Backend& WindowManager::GetBackend() {
 }
 
 void WindowManager::SetBackend(std::unique_ptr<Backend> backend) {
-  // Every window belongs to the screen it was made on.
-  for (HWND h : std::vector<HWND>(FTopLevels)) DestroyWindow(h);
+  // Every window belongs to the screen it was made on. The first screen is chosen while the
+  // program's first window is being made: that window is not one to destroy.
+  if (FBackend)
+    for (HWND h : std::vector<HWND>(FTopLevels)) DestroyWindow(h);
   if (FBackend) FBackend->Attach(nullptr);
   FBackend = std::move(backend);
   rawInput.clear();

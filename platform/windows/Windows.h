@@ -123,6 +123,9 @@ BOOL UnhookWindowsHookEx(HHOOK hook);
 // --- Geometry and hierarchy ---
 BOOL GetWindowRect(HWND hwnd, RECT* rect);
 BOOL GetClientRect(HWND hwnd, RECT* rect);
+// Grows a client rectangle into the window rectangle a window of these styles would need for
+// it (frame, caption, a one-row menu bar, edges; not scroll bars).
+BOOL AdjustWindowRectEx(RECT* rect, DWORD style, BOOL menu, DWORD exStyle);
 BOOL ClientToScreen(HWND hwnd, POINT* p);
 BOOL ScreenToClient(HWND hwnd, POINT* p);
 // Answers the offset packed as (dx, dy) in LOWORD/HIWORD; 0 on failure.

@@ -59,6 +59,19 @@ X11Display::X11Display(const char* name) {
   attrs.event_mask = PropertyChangeMask;
   FHelper = XCreateWindow(FDisplay, FRoot, -10, -10, 1, 1, 0, CopyFromParent, InputOnly,
                           CopyFromParent, CWEventMask, &attrs);
+  // Never shown, but listed with the program's windows (xwininfo, window lists): it says whose
+  // it is and what it is for.
+  {
+    const char name[] = "Quillet clipboard";
+    XChangeProperty(FDisplay, FHelper, FAtoms.NET_WM_NAME, FAtoms.UTF8_STRING, 8, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(name), int(sizeof name - 1));
+    XStoreName(FDisplay, FHelper, name);
+    XClassHint classHint{const_cast<char*>("quillet"), const_cast<char*>("Quillet")};
+    XSetClassHint(FDisplay, FHelper, &classHint);
+    const long pid = getpid();
+    XChangeProperty(FDisplay, FHelper, FAtoms.NET_WM_PID, XA_CARDINAL, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(&pid), 1);
+  }
 
   if (XSupportsLocale() && XSetLocaleModifiers("") != nullptr)
     FInputMethod = XOpenIM(FDisplay, nullptr, nullptr, nullptr);

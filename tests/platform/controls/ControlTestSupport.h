@@ -11,6 +11,7 @@
 namespace ctltest {
 
 using namespace win;
+using wintest::Answers;
 using wintest::Log;
 
 // The notification codes a parent received through WM_COMMAND from one control, in order.

@@ -3,6 +3,7 @@
 
 #include "ControlTestSupport.h"
 #include "platform/windows/Clipboard.h"
+#include "platform/windows/Menus.h"
 
 namespace ctltest {
 namespace {
@@ -368,6 +369,71 @@ TEST_F(ComboTest, OwnerDrawnFieldIsDrawnAsTheSelectionField) {
   EXPECT_EQ(drawn.back().hwndItem, c);
   EXPECT_EQ(drawn.back().itemState & (ODS_COMBOBOXEDIT | ODS_SELECTED | ODS_FOCUS),
             UINT(ODS_COMBOBOXEDIT | ODS_SELECTED | ODS_FOCUS));
+}
+
+}  // namespace
+}  // namespace ctltest
+
+namespace ctltest {
+namespace {
+
+// The items of the popup menu showing now, with whether each is enabled ("-" for a separator).
+std::vector<std::pair<String, bool>> ShownMenu() {
+  std::vector<std::pair<String, bool>> out;
+  HWND window = nullptr;
+  EnumWindows([&](HWND h, LPARAM) {
+    if (GetClassLongPtrW(h, GCW_ATOM) == kPopupMenuClassAtom && IsWindowVisible(h)) window = h;
+    return TRUE;
+  }, 0);
+  HMENU menu = window ? reinterpret_cast<HMENU>(SendMessageW(window, MN_GETHMENU, 0, 0)) : nullptr;
+  for (int i = 0; menu && i < GetMenuItemCount(menu); ++i) {
+    char16_t text[32] = {};
+    GetMenuStringW(menu, UINT(i), text, 32, MF_BYPOSITION);
+    const UINT state = GetMenuState(menu, UINT(i), MF_BYPOSITION);
+    out.emplace_back(state & MF_SEPARATOR ? String(u"-") : String(text), !(state & MF_GRAYED));
+  }
+  return out;
+}
+
+TEST_F(EditTest, TheContextMenuOffersTheCommandsTheFieldAllows) {
+  HWND e = MakeEdit(ES_AUTOHSCROLL, u"hello world");
+  SendMessageW(e, EM_SETSEL, 0, 5);
+  OpenClipboard(nullptr);
+  EmptyClipboard();
+  CloseClipboard();
+  std::vector<std::pair<String, bool>> seen;
+  backend->Script([&] {
+    seen = ShownMenu();
+    backend->Key('T', u"t");  // Cut
+  });
+  backend->Click(At(e, 20, 10), MouseButton::Right);
+  wintest::Pump();
+  const std::vector<std::pair<String, bool>> expected = {
+      {u"&Undo", false}, {u"-", true},       {u"Cu&t", true},  {u"&Copy", true},
+      {u"&Paste", false}, {u"&Delete", true}, {u"-", true},     {u"Select &All", true}};
+  EXPECT_EQ(seen, expected);
+  EXPECT_EQ(GetWindowText(e), u" world");
+
+  // From the keyboard, on a read-only field: cutting is not offered, copying is.
+  SendMessageW(e, EM_SETREADONLY, TRUE, 0);
+  SendMessageW(e, EM_SETSEL, 0, -1);
+  backend->Script([&] {
+    seen = ShownMenu();
+    backend->Key('T', u"t");  // greyed: nothing
+    backend->Key('C', u"c");
+  });
+  backend->Key(VK_APPS);
+  wintest::Pump();
+  ASSERT_EQ(seen.size(), 8u);
+  EXPECT_FALSE(seen[2].second) << "Cut";
+  EXPECT_TRUE(seen[3].second) << "Copy";
+  EXPECT_FALSE(seen[7].second) << "Select All with everything selected";
+  EXPECT_EQ(GetWindowText(e), u" world");
+  OpenClipboard(nullptr);
+  HGLOBAL block = static_cast<HGLOBAL>(GetClipboardData(CF_UNICODETEXT));
+  EXPECT_EQ(String(static_cast<const char16_t*>(GlobalLock(block))), u" world");
+  GlobalUnlock(block);
+  CloseClipboard();
 }
 
 }  // namespace

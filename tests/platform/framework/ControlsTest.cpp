@@ -333,6 +333,45 @@ TEST_F(ControlsTest, WindowlessControlsArePaintedAndClickedThroughTheirParent) {
   EXPECT_EQ(clicks, 1);
 }
 
+TEST_F(ControlsTest, CancelModeEndsAPressInProgressAndGoesToTheControlLosingTheFocus) {
+  TForm* form = MakeForm(Bounds(0, 0, 200, 100));
+  auto* shape = Add<TTestShape>(form, alNone, Bounds(30, 40, 20, 10));
+  auto* first = Add<TTestPanel>(form, alNone, Bounds(100, 10, 30, 30));
+  auto* second = Add<TTestPanel>(form, alNone, Bounds(140, 10, 30, 30));
+  std::vector<std::pair<TControl*, LPARAM>> cancels;
+  for (TControl* c : {static_cast<TControl*>(shape), static_cast<TControl*>(first)}) {
+    TWndMethod old = c->WindowProc;
+    c->WindowProc = [&cancels, c, old](TMessage& m) {
+      if (m.Msg == CM_CANCELMODE) cancels.emplace_back(c, m.LParam);
+      old(m);
+    };
+  }
+  int clicks = 0;
+  shape->OnClick = [&](TObject*) { ++clicks; };
+  form->Show();
+
+  // Pressed, then the form is disabled under the press (as a modal form does): the release
+  // is no click.
+  backend->MoveTo(POINT{35, 45});
+  backend->Press();
+  Pump();
+  EnableWindow(form->Handle(), FALSE);
+  EnableWindow(form->Handle(), TRUE);
+  backend->Release();
+  Pump();
+  EXPECT_EQ(clicks, 0);
+  EXPECT_EQ(cancels, (std::vector<std::pair<TControl*, LPARAM>>{{shape, 0}}));
+  backend->Click(POINT{35, 45});
+  Pump();
+  EXPECT_EQ(clicks, 1) << "the next press is a click again";
+
+  cancels.clear();
+  first->SetFocus();
+  second->SetFocus();
+  EXPECT_EQ(cancels, (std::vector<std::pair<TControl*, LPARAM>>{
+                         {first, LPARAM(reinterpret_cast<uintptr_t>(second))}}));
+}
+
 TEST_F(ControlsTest, RecreateWndKeepsStateAndChildren) {
   TForm* form = MakeForm();
   auto* panel = Add<TTestPanel>(form, alNone, Bounds(10, 20, 120, 80));
@@ -349,6 +388,8 @@ TEST_F(ControlsTest, RecreateWndKeepsStateAndChildren) {
   EXPECT_EQ(GetWindowText(newPanel), u"Kept");
   EXPECT_FALSE(IsWindowEnabled(newPanel));
   EXPECT_TRUE(IsWindowVisible(newPanel));
+  EXPECT_TRUE(panel->Showing());
+  EXPECT_TRUE(child->Showing());
   ASSERT_EQ(panel->ControlCount(), 1);
   EXPECT_EQ(panel->Controls(0), child);
   EXPECT_NE(child->Handle(), oldChild);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/framework/IniFiles.h"
 #include "tests/platform/framework/FrameworkTestSupport.h"
 
 namespace {
@@ -124,6 +125,85 @@ TEST_F(FormsTest, OnDestroyRunsOnceWithTheComponentsStillThere) {
   EXPECT_EQ(Screen->FormCount(), 0);
 }
 
+// A form whose OnCreate and OnDestroy fail, as a settings file that cannot be written does.
+class TFailingForm : public TForm {
+ public:
+  explicit TFailingForm(TComponent* AOwner) : TForm(AOwner) {
+    OnCreate = [](TObject*) { throw EIniFileException(u"Unable to write to /ro/Quillet.ini"); };
+    OnDestroy = [](TObject*) { throw EIniFileException(u"Unable to write to /ro/Quillet.ini"); };
+  }
+  String ClassName() const override { return u"TFailingForm"; }
+};
+
+TEST_F(FormsTest, ErrorsInOnCreateAndOnDestroyAreShownAndNeverEscape) {
+  TFailingForm* form = nullptr;
+  Application->CreateForm(form);
+  ASSERT_NE(form, nullptr);
+  EXPECT_EQ(Application->MainForm(), form);
+  EXPECT_EQ(errors, std::vector<String>{u"Unable to write to /ro/Quillet.ini."});
+
+  // Freed directly, and freed by the application at the end of the run (from a destructor).
+  errors.clear();
+  form->Free();
+  EXPECT_EQ(Screen->FormCount(), 0);
+  Application->CreateForm(form);
+  errors.clear();
+  FreeApplication();
+  EXPECT_EQ(errors, std::vector<String>{u"Unable to write to /ro/Quillet.ini."});
+}
+
+TEST_F(FormsTest, AnErrorWhileRunShowsTheMainFormIsShownAndTheLoopRuns) {
+  TForm* main = nullptr;
+  Application->CreateForm(main);
+  main->OnShow = [](TObject*) { throw EInOutError(u"Cannot open the last document"); };
+  bool looped = false;
+  backend->Script([&] {
+    looped = true;
+    PostMessageW(main->Handle(), WM_CLOSE, 0, 0);
+  });
+  Application->Run();
+  EXPECT_TRUE(looped);
+  EXPECT_EQ(errors, std::vector<String>{u"Cannot open the last document."});
+}
+
+// A form class with a window style of its own.
+class TToolForm : public TForm {
+ public:
+  using TForm::TForm;
+  String ClassName() const override { return u"TToolForm"; }
+
+ protected:
+  void CreateParams(TCreateParams& Params) override {
+    TForm::CreateParams(Params);
+    Params.ExStyle |= WS_EX_TOOLWINDOW;
+  }
+};
+
+TEST_F(FormsTest, TheWindowIsMadeOnFirstNeedFromTheCompleteForm) {
+  TToolForm* form = NewComponent<TToolForm>(Application);
+  form->SetBounds(30, 40, 300, 200);
+  form->SetClientWidth(250);
+  form->SetClientHeight(150);
+  EXPECT_FALSE(form->HandleAllocated()) << "sizing a form does not make its window";
+  const POINT origin = form->ClientOrigin();
+  form->Show();
+  EXPECT_EQ(GetClassName(form->Handle()), u"TToolForm");
+  EXPECT_NE(GetWindowLongW(form->Handle(), GWL_EXSTYLE) & WS_EX_TOOLWINDOW, 0);
+  RECT client;
+  GetClientRect(form->Handle(), &client);
+  EXPECT_EQ(client, Bounds(0, 0, 250, 150));
+  POINT p{0, 0};
+  ClientToScreen(form->Handle(), &p);
+  EXPECT_EQ(p, origin);
+
+  // A form never shown frees itself with Release all the same.
+  TForm* unseen = NewComponent<TForm>(Application);
+  ASSERT_EQ(Screen->FormCount(), 2);
+  unseen->Release();
+  Application->ProcessMessages();
+  EXPECT_EQ(Screen->FormCount(), 1);
+}
+
 TEST_F(FormsTest, RunShowsTheMainFormAndEndsWhenItCloses) {
   TForm* main = nullptr;
   Application->CreateForm(main);
@@ -159,6 +239,16 @@ TEST_F(FormsTest, WindowStateKeepsTheRestoredBounds) {
   EXPECT_EQ(form->RestoredBounds(), Bounds(30, 40, 300, 200));
   form->SetWindowState(wsNormal);
   EXPECT_EQ(form->BoundsRect(), Bounds(30, 40, 300, 200));
+
+  // A window made again comes back shown and maximised, with its restored rectangle.
+  form->SetWindowState(wsMaximized);
+  HWND old = form->Handle();
+  form->RecreateWnd();
+  EXPECT_NE(form->Handle(), old);
+  EXPECT_TRUE(IsWindowVisible(form->Handle()));
+  EXPECT_TRUE(form->Showing());
+  EXPECT_EQ(form->WindowState(), wsMaximized);
+  EXPECT_EQ(form->RestoredBounds(), Bounds(30, 40, 300, 200));
 
   // A state set before showing applies when the form appears.
   TForm* later = MakeForm(Bounds(30, 40, 300, 200), u"Later");
@@ -212,6 +302,38 @@ TEST_F(FormsTest, HookMainWindowSeesApplicationWindowMessagesFirst) {
   form->Show();
   EXPECT_NE(std::find(seen.begin(), seen.end(), UINT(CM_ACTIVATE)), seen.end());
   Application->UnhookMainWindow(watch);
+}
+
+TEST_F(FormsTest, ScreenFollowsTheActiveFormAndItsControlAndSetsTheProgramsCursor) {
+  TForm* first = MakeForm(Bounds(0, 0, 300, 200), u"First");
+  TForm* second = MakeForm(Bounds(400, 0, 300, 200), u"Second");
+  auto* area = NewComponent<TClickArea>(second);
+  area->SetBounds(10, 10, 100, 100);
+  area->SetCursor(crIBeam);
+  area->SetParent(second);
+  first->Show();
+  second->Show();
+  area->SetFocus();
+  EXPECT_EQ(Screen->ActiveForm(), second);
+  EXPECT_EQ(Screen->ActiveControl(), area);
+  first->Show();
+  EXPECT_EQ(Screen->ActiveForm(), first);
+
+  backend->MoveTo(area->ClientToScreen(POINT{5, 5}));
+  Application->ProcessMessages();
+  EXPECT_EQ(backend->CurrentCursorShape(), CursorShape::IBeam) << "the control's own cursor";
+  Screen->SetCursor(crHourGlass);
+  backend->MoveTo(area->ClientToScreen(POINT{6, 6}));
+  Application->ProcessMessages();
+  EXPECT_EQ(backend->CurrentCursorShape(), CursorShape::Wait) << "the program's cursor wins";
+  Screen->SetCursor(crDefault);
+  EXPECT_EQ(backend->CurrentCursorShape(), CursorShape::IBeam) << "at once, without a move";
+
+  const std::vector<String>& fonts = Screen->Fonts();
+  EXPECT_TRUE(std::is_sorted(fonts.begin(), fonts.end(),
+                             [](const String& a, const String& b) { return CompareTextAscii(a, b) < 0; }));
+  EXPECT_NE(std::find(fonts.begin(), fonts.end(), u"DejaVu Sans"), fonts.end());
+  EXPECT_EQ(Screen->PixelsPerInch(), 96);
 }
 
 TEST_F(FormsTest, TitleAndExeName) {

@@ -32,8 +32,11 @@ class FormsX11Test : public ::testing::Test {
     FreeApplication();
     InstallBackend(nullptr);
   }
+  // The program's own requests must have reached the server, not just its output buffer,
+  // before another client reads what they set.
   void Sync() {
     Application->ProcessMessages();
+    static_cast<x11::X11Backend&>(CurrentBackend()).Connection().Sync();
     outside.Sync();
   }
 
@@ -79,6 +82,26 @@ TEST_F(FormsX11Test, TitlePidAndIconReachTheXWindow) {
   form->SetCaption(u"Quillet : [lettre \u00E0 Zo\u00E9.rtf]");
   Sync();
   EXPECT_EQ(outside.Text(w, "_NET_WM_NAME"), "Quillet : [lettre \xC3\xA0 Zo\xC3\xA9.rtf]");
+}
+
+TEST_F(FormsX11Test, EveryXWindowOfTheProgramHasANameAndOurPid) {
+  // Windows made with their text (the application's hidden window, message boxes) and the
+  // backend's own clipboard window, as xwininfo -root -children lists them.
+  Application->SetTitle(u"Quillet");
+  Application->Handle();
+  TForm* form = NewComponent<TForm>(Application);
+  form->Show();
+  Sync();
+  auto& x11 = static_cast<x11::X11Backend&>(CurrentBackend());
+  const unsigned long app = x11.XWindowOf(Application->Handle());
+  ASSERT_NE(app, 0u);
+  const unsigned long helper = x11.Connection().HelperWindow();
+  const unsigned long pid = static_cast<unsigned long>(getpid());
+  for (auto [window, name] : {std::pair{app, "Quillet"}, std::pair{helper, "Quillet clipboard"}}) {
+    EXPECT_EQ(outside.Text(window, "_NET_WM_NAME"), name);
+    EXPECT_EQ(outside.Text(window, "WM_NAME"), name);
+    EXPECT_EQ(outside.Cardinals(window, "_NET_WM_PID"), std::vector<unsigned long>{pid});
+  }
 }
 
 }  // namespace

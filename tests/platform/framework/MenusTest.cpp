@@ -365,3 +365,44 @@ TEST_F(MenusTest, FormDescriptionsBuildMenusWithTheirItemsAndEvents) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MenusTest, ItemsShowTheirImagesFromTheMenusImageList) {
+  // A 16 x 16 image: an opaque blue square inside a transparent border.
+  auto* images = NewComponent<TImageList>(form);
+  TBitmap picture;
+  Bitmap pixels(16, 16);
+  for (int y = 4; y < 12; ++y)
+    for (int x = 4; x < 12; ++x) pixels.Pixel32(x, y) = Bgra{255, 0, 0, 255};
+  picture.SetPixels(std::move(pixels));
+  picture.SetAlphaFormat(afDefined);
+  images->Add(&picture, nullptr);
+  popup->SetImages(images);
+  about->SetImageIndex(0);
+  ShowAndFocus();
+  Bgra inside{}, border{}, menuBack{};
+  backend->Script([&] {
+    ASSERT_EQ(MenuWindows().size(), 1u);
+    RECT item;
+    ASSERT_TRUE(GetMenuItemRect(nullptr, popup->Handle(), 3, &item));
+    // The image is centred in the check column (20 pixels) and in the item's height.
+    const int left = item.left + 2, top = item.top + (item.Height() - 16) / 2;
+    inside = backend->ScreenPixel(left + 8, top + 8);
+    border = backend->ScreenPixel(left + 1, top + 1);
+    menuBack = backend->ScreenPixel(item.right - 3, item.top + 1);
+    backend->Key(VK_ESCAPE);
+  });
+  popup->Popup(200, 200);
+  EXPECT_EQ(inside, (Bgra{255, 0, 0, 255}));
+  EXPECT_EQ(border, menuBack) << "the transparent pixels show the menu";
+  // The list going away takes the images with it.
+  images->Free();
+  EXPECT_EQ(popup->Images(), nullptr);
+  MENUITEMINFOW mii;
+  mii.fMask = MIIM_BITMAP;
+  GetMenuItemInfoW(popup->Handle(), 3, TRUE, &mii);
+  EXPECT_EQ(mii.hbmpItem, nullptr);
+}
+
+}  // namespace

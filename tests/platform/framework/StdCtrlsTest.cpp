@@ -6,6 +6,7 @@
 #include "platform/controls/MessageBox.h"
 #include "platform/controls/StandardIcons.h"
 #include "platform/framework/ExtCtrls.h"
+#include "platform/framework/IniFiles.h"
 #include "platform/framework/MessageDialogs.h"
 #include "tests/platform/framework/FrameworkTestSupport.h"
 
@@ -293,6 +294,27 @@ TEST_F(StdCtrlsTest, ErrorBoxEndsMessagesWithAFullStopAfterLettersAndDigits) {
     EXPECT_EQ(caption, u"Quillet");
     EXPECT_TRUE(hasErrorIcon);
   }
+}
+
+TEST_F(StdCtrlsTest, AnErrorWhileTheMainFormIsFreedAtShutdownIsShownUntilAnswered) {
+  InstallErrorBox();
+  TForm* main = nullptr;
+  Application->CreateForm(main);
+  main->OnDestroy = [](TObject*) { throw EIniFileException(u"Unable to write to /ro/Quillet.ini"); };
+  backend->Script([&] { PostMessageW(main->Handle(), WM_CLOSE, 0, 0); });
+  String shown;
+  backend->Script([&] {
+    HWND box = FindWindowByClass(u"#32770");
+    ASSERT_NE(box, nullptr);
+    shown = GetWindowText(GetDlgItem(box, kMessageBoxTextId));
+    EXPECT_TRUE(IsWindowVisible(main->Handle())) << "the main form is still there behind the box";
+    ClickChildByText(*backend, box, u"OK");
+  });
+  Application->Run();
+  EXPECT_TRUE(Application->Terminated());
+  FreeApplication();
+  EXPECT_EQ(shown, u"Unable to write to /ro/Quillet.ini.");
+  EXPECT_EQ(backend->PendingSteps(), 0u);
 }
 
 }  // namespace

@@ -280,13 +280,26 @@ TEST_F(LifecycleTest, WindowLongsAndExtraBytes) {
 TEST_F(LifecycleTest, TextThroughMessages) {
   HWND h = TopLevel(Bounds(0, 0, 50, 50));
   EXPECT_EQ(GetWindowText(h), u"top");
+  EXPECT_EQ(backend->Title(h), u"top") << "the desktop's title from creation on";
   EXPECT_TRUE(SetWindowTextW(h, u"Quillet"));
+  EXPECT_EQ(backend->Title(h), u"Quillet");
   EXPECT_EQ(GetWindowTextLengthW(h), 7);
   char16_t small[4];
   EXPECT_EQ(GetWindowTextW(h, small, 4), 3);
   EXPECT_EQ(std::u16string(small), u"Qui");
   EXPECT_EQ(FindWindowW(kRecClass, u"quillet"), h) << "titles compare without regard to case";
   EXPECT_EQ(FindWindowW(u"NoSuchClass", nullptr), nullptr);
+}
+
+TEST_F(LifecycleTest, TheProgramsFirstWindowChoosesTheScreenAndSurvivesIt) {
+  // A program makes its first window without choosing a backend (QUILLET_BACKEND picks it).
+  InstallBackend(nullptr);
+  HWND h = TopLevel(Bounds(10, 20, 200, 100), WS_OVERLAPPED | WS_CAPTION | WS_VISIBLE);
+  ASSERT_TRUE(IsWindow(h));
+  EXPECT_EQ(GetWindowText(h), u"top");
+  auto* chosen = dynamic_cast<HeadlessBackend*>(&CurrentBackend());
+  ASSERT_NE(chosen, nullptr);
+  EXPECT_TRUE(chosen->IsShown(h));
 }
 
 }  // namespace
