@@ -35,7 +35,10 @@ function(quillet_test name)
   set(env "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0")
   list(APPEND env "FONTCONFIG_FILE=${CMAKE_BINARY_DIR}/fontconfig/${ARG_FONTS}.conf")
   if(ARG_X11)
-    set_tests_properties(${name} PROPERTIES LABELS x11 ENVIRONMENT "${env};QUILLET_BACKEND=x11")
+    # X11 tests share one server: its pointer, focus and keyboard layout (a test switches the
+    # layout), so they take turns.
+    set_tests_properties(${name} PROPERTIES LABELS x11 RESOURCE_LOCK x_server
+                                            ENVIRONMENT "${env};QUILLET_BACKEND=x11")
   else()
     set_tests_properties(${name} PROPERTIES ENVIRONMENT "${env};QUILLET_BACKEND=headless")
   endif()

@@ -476,11 +476,10 @@ class FileDialog {
   void Choose(String path) {
     const String folder = ParentFolder(path);
     String name = ExtractFileName(path);
+    // A path into a folder that is not there is of no use to anyone, whatever the options say.
     if (!DirectoryExists(folder)) {
-      if (FOfn->Flags & (OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST)) {
-        Refuse(u"The folder \"" + folder + u"\" does not exist.\nCheck the name and try again.");
-        return;
-      }
+      Refuse(u"The folder \"" + folder + u"\" does not exist.\nCheck the name and try again.");
+      return;
     }
     if (FSave) {
       name = WithDefaultExtension(name, FOfn->defExt, &CurrentFilter());

@@ -15,7 +15,7 @@ namespace win {
 enum : DWORD {
   OFN_OVERWRITEPROMPT = 0x00000002,  // save: ask before replacing an existing file
   OFN_HIDEREADONLY = 0x00000004,     // accepted; there is no read-only box
-  OFN_PATHMUSTEXIST = 0x00000800,    // the chosen file's folder must exist
+  OFN_PATHMUSTEXIST = 0x00000800,    // accepted: the chosen file's folder must always exist
   OFN_FILEMUSTEXIST = 0x00001000,    // open: the chosen file must exist
   OFN_FORCESHOWHIDDEN = 0x10000000,  // start with hidden files shown
 };
@@ -40,7 +40,6 @@ enum : int {
   kFileNameId = 1152,
   kFileTypeLabelId = 1089,
   kFileTypeId = 1136,
-  kFileSizeGripId = 1139,
 };
 
 // Modal; TRUE with ofn->file the chosen file's full path (and nFilterIndex the type shown),

@@ -414,7 +414,10 @@ class TWinControl : public TControl {
 
   // --- Focus ---
   TTabOrder TabOrder() const;
+  // While a form is read the orders are kept and applied once all its controls exist, so a
+  // description may give them in any order.
   void SetTabOrder(TTabOrder Value);
+  void Loaded() override;
   bool TabStop() const { return FTabStop; }
   void SetTabStop(bool Value);
   virtual bool CanFocus() const;
@@ -510,6 +513,8 @@ class TWinControl : public TControl {
   std::vector<TControl*> FControls;
   std::vector<TWinControl*> FTabList;
   bool FTabStop = false;
+  // The tab order a description gave, until the form is read (-1: none).
+  TTabOrder FLoadedTabOrder = -1;
   bool FDoubleBuffered = false;
   bool FShowing = false;
   bool FRecreating = false;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 
 #include "platform/base/Files.h"
 #include "platform/controls/Dialogs.h"
@@ -157,6 +158,18 @@ void TCustomForm::CreateWnd() {
     SendMessageW(Handle(), WM_SETICON, 0, LPARAM(reinterpret_cast<uintptr_t>(FIcon)));
   }
   UpdateLayered();
+  // A window made again (RecreateWnd) comes back where, and as, the old one was: shown,
+  // maximised with its restored rectangle kept.
+  if (auto placement = std::exchange(FRecreatePlacement, std::nullopt); placement && Visible())
+    SetWindowPlacement(Handle(), &*placement);
+}
+
+void TCustomForm::DestroyWnd() {
+  if (Recreating() && HandleAllocated()) {
+    WINDOWPLACEMENT placement;
+    if (GetWindowPlacement(TWinControl::Handle(), &placement)) FRecreatePlacement = placement;
+  }
+  TWinControl::DestroyWnd();
 }
 
 void TCustomForm::ApplyStyles() {
@@ -390,7 +403,9 @@ void TCustomForm::Close() {
 }
 
 void TCustomForm::Release() {
-  if (HandleAllocated()) PostMessageW(Handle(), CM_RELEASE, 0, 0);
+  // Through the form's own window (made for it if the form was never shown): a form freed
+  // before the message arrives takes its window, and the message, with it.
+  PostMessageW(Handle(), CM_RELEASE, 0, 0);
 }
 
 TModalResult TCustomForm::ShowModal() {
@@ -398,6 +413,7 @@ TModalResult TCustomForm::ShowModal() {
     throw EInvalidOperation(u"Cannot make a visible window modal");
   if (GetCapture()) SendMessageW(GetCapture(), WM_CANCELMODE, 0, 0);
   ReleaseCapture();
+  Application->CancelHint();
   HandleNeeded();
   HWND self = Handle();
   HWND activeBefore = GetActiveWindow();

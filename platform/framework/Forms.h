@@ -126,6 +126,7 @@ class TCustomForm : public TWinControl {
  protected:
   void CreateParams(TCreateParams& Params) override;
   void CreateWnd() override;
+  void DestroyWnd() override;
   void WndProc(TMessage& Message) override;
   void PaintWindow(win::HDC DC) override;
   void Notification(TComponent* AComponent, TOperation Operation) override;
@@ -173,6 +174,8 @@ class TCustomForm : public TWinControl {
   // when the menu bar (a reference resolved last) has taken its room.
   bool FLoadedClientSize = false;
   win::SIZE FClientSizeAsked;
+  // Where and how the window was, while RecreateWnd makes it again.
+  std::optional<win::WINDOWPLACEMENT> FRecreatePlacement;
   std::unique_ptr<TControlCanvas> FCanvas;
 };
 

@@ -179,6 +179,10 @@ void TApplication::ActivateHint() {
   HideHintWindow();
   TControl* control = FHintControl;
   if (!FShowHint || !control || !control->ShowHint() || !control->Showing()) return;
+  // Nothing is told about a window that waits for another (a modal form is up).
+  if (TCustomForm* form = control->GetParentForm();
+      form && form->HandleAllocated() && !IsWindowEnabled(form->Handle()))
+    return;
   const String text = GetShortHint(control->Hint());
   if (text.empty()) return;
   if (!FHintWindow) {

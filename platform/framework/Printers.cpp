@@ -48,6 +48,8 @@ const std::vector<String>& TPrinter::Printers() {
 void TPrinter::Refresh() {
   FPrintersRead = false;
   Printers();
+  // The next DC is made afresh, with what the printing system says about the printer now.
+  if (!FPrinting) FreeDC();
 }
 
 String TPrinter::PrinterName() { return FPrinterName.empty() ? GetDefaultPrinter() : FPrinterName; }
@@ -152,7 +154,7 @@ void TPrinter::Abort() {
 }
 
 TPrinter* Printer() {
-  static std::unique_ptr<TPrinter> printer;
-  if (!printer) printer = std::make_unique<TPrinter>();
-  return printer.get();
+  // Never freed: at exit its DC would be deleted after the drawing layer's tables may be gone.
+  static TPrinter* printer = new TPrinter();
+  return printer;
 }

@@ -17,7 +17,8 @@ class TPrinter : public TObject {
   String ClassName() const override { return u"TPrinter"; }
 
   // The printers' names: the printing system's, its default first, then "Print to file
-  // (PDF)". Read when first asked and again after Refresh.
+  // (PDF)". Read when first asked and again after Refresh, which also makes the next DC afresh
+  // (the printer's paper may have changed).
   const std::vector<String>& Printers();
   void Refresh();
   // The current printer's place in Printers; the default printer until one is chosen.
@@ -76,5 +77,5 @@ class TPrinter : public TObject {
   int FPageNumber = 0;
 };
 
-// The framework's printer, made on first use and freed at exit.
+// The framework's printer, made on first use; it lives as long as the program.
 TPrinter* Printer();

@@ -1,6 +1,7 @@
 // TWinControl: windowed controls, their windows, message path, layout, focus and keys.
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/framework/Menus.h"
 #include "platform/framework/ControlState.h"
@@ -326,6 +327,8 @@ void TWinControl::RecreateWnd() {
   } guard{this};
   DestroyHandle();
   HandleNeeded();
+  // The old windows went without a word; the new ones are showing as the old were.
+  UpdateShowing();
   if (focused) ::SetFocus(FHandle);
 }
 
@@ -895,6 +898,10 @@ TTabOrder TWinControl::TabOrder() const {
 }
 
 void TWinControl::SetTabOrder(TTabOrder Value) {
+  if (ComponentState().Contains(csLoading)) {
+    FLoadedTabOrder = Value;
+    return;
+  }
   if (!Parent()) return;
   auto& list = Parent()->FTabList;
   auto it = std::find(list.begin(), list.end(), this);
@@ -902,6 +909,19 @@ void TWinControl::SetTabOrder(TTabOrder Value) {
   list.erase(it);
   Value = std::clamp(Value, 0, int(list.size()));
   list.insert(list.begin() + Value, this);
+}
+
+void TWinControl::Loaded() {
+  TControl::Loaded();
+  // The children's orders from the description, placed lowest first so that each lands where
+  // it was asked to be.
+  std::vector<TWinControl*> ordered;
+  for (TWinControl* c : FTabList)
+    if (c->FLoadedTabOrder >= 0) ordered.push_back(c);
+  std::stable_sort(ordered.begin(), ordered.end(), [](TWinControl* a, TWinControl* b) {
+    return a->FLoadedTabOrder < b->FLoadedTabOrder;
+  });
+  for (TWinControl* c : ordered) c->SetTabOrder(std::exchange(c->FLoadedTabOrder, -1));
 }
 
 void TWinControl::SetTabStop(bool Value) {

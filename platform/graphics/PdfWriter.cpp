@@ -97,7 +97,6 @@ void PdfWriter::AddPage(const PrintedPage& page) {
   const cairo_status_t status = cairo_status(cr);
   cairo_destroy(cr);
   Check(status);
-  ++FPages;
 }
 
 void PdfWriter::Finish() {

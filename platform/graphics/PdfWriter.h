@@ -22,7 +22,6 @@ class PdfWriter {
   PdfWriter& operator=(const PdfWriter&) = delete;
 
   void AddPage(const PrintedPage& page);
-  int PageCount() const { return FPages; }
   // Ends the document (a document without pages gets one empty sheet of the locale's paper);
   // raises Exception when Cairo failed to write it.
   void Finish();
@@ -33,7 +32,6 @@ class PdfWriter {
   Sink FSink;
   String FTitle;
   std::unique_ptr<Surface> FSurface;
-  int FPages = 0;
   bool FFinished = false;
 };
 

@@ -160,8 +160,6 @@ HDC CreatePrinterDC(const PageSetup& setup) {
   return HandleCast<HDC>(AllocHandle(std::move(dc)));
 }
 
-bool IsPrinterDC(HDC dc) { return PrinterDC(dc) != nullptr; }
-
 const PageSetup* PrinterPageSetup(HDC dc) {
   DeviceContext* d = PrinterDC(dc);
   return d ? d->Paper() : nullptr;

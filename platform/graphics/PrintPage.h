@@ -80,7 +80,6 @@ void DrawTextLine(DeviceContext& dc, const TextFont& font, const std::vector<REC
 // A DC for a printer with this paper: GetDeviceCaps reports the paper and the resolution;
 // drawing reaches a page only between BeginPrinterPage and TakePrinterPage.
 HDC CreatePrinterDC(const PageSetup& setup);
-bool IsPrinterDC(HDC dc);
 const PageSetup* PrinterPageSetup(HDC dc);
 // Another paper for a printer DC (between pages).
 BOOL SetPrinterPageSetup(HDC dc, const PageSetup& setup);

@@ -190,6 +190,24 @@ TEST_F(FileDialogsTest, SaveAddsTheDefaultExtensionAndAsksBeforeReplacingOnlyWhe
   ASSERT_TRUE(ok);
   EXPECT_EQ(ofn.file, PathJoin(root, u"letters/mum.rtf"));
 
+  // A folder that is not there is refused, with or without options.
+  ofn = Rtf();
+  int refusals = 0;
+  ok = Run(ofn, true, [&](HWND dlg) {
+    backend->TypeText(u"nowhere/draft");
+    backend->Key(VK_RETURN);
+    Then([&, dlg] {
+      HWND box = ShownDialog();
+      ASSERT_NE(box, dlg);
+      EXPECT_NE(GetWindowText(GetDlgItem(box, kMessageBoxTextId)).find(u"does not exist"), String::npos);
+      ++refusals;
+      backend->Key(VK_RETURN);
+      Then([&] { backend->Key(VK_ESCAPE); });
+    });
+  });
+  EXPECT_FALSE(ok);
+  EXPECT_EQ(refusals, 1);
+
   // With it: No keeps the dialog, Yes takes the file.
   ofn = Rtf(OFN_OVERWRITEPROMPT);
   int asked = 0;

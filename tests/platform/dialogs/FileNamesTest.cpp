@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <cstdlib>
+#include <optional>
 
 #include "platform/base/Errors.h"
 #include "platform/dialogs/FileNames.h"
@@ -111,12 +112,14 @@ TEST(FileNames, UsualPlacesFollowTheUsersFolderNames) {
   ForceDirectories(PathJoin(home, u"Documents"));
   const std::string dirs = "# written by the desktop\nXDG_DESKTOP_DIR=\"$HOME/Schreibtisch\"\nXDG_DOCUMENTS_DIR=\"$HOME/\"\n";
   WriteFileAtomic(PathJoin(home, u".config/user-dirs.dirs"), dirs.data(), dirs.size());
-  const char* oldHome = std::getenv("HOME");
-  const std::string saved = oldHome ? oldHome : "";
+  // The environment as the user's session would have it, put back afterwards.
+  const auto saved = [](const char* name) { const char* v = std::getenv(name); return v ? std::optional<std::string>(v) : std::nullopt; };
+  const std::optional<std::string> oldHome = saved("HOME"), oldConfig = saved("XDG_CONFIG_HOME");
   ::setenv("HOME", tmpl, 1);
   ::unsetenv("XDG_CONFIG_HOME");
   const std::vector<Place> places = UsualPlaces();
-  if (oldHome) ::setenv("HOME", saved.c_str(), 1);
+  for (auto [name, value] : {std::pair{"HOME", oldHome}, std::pair{"XDG_CONFIG_HOME", oldConfig}})
+    value ? ::setenv(name, value->c_str(), 1) : ::unsetenv(name);
   ASSERT_EQ(places.size(), 3u);
   EXPECT_EQ(places[0].path, home);
   EXPECT_EQ(places[1].name, u"Desktop");

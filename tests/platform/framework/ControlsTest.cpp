@@ -388,6 +388,8 @@ TEST_F(ControlsTest, RecreateWndKeepsStateAndChildren) {
   EXPECT_EQ(GetWindowText(newPanel), u"Kept");
   EXPECT_FALSE(IsWindowEnabled(newPanel));
   EXPECT_TRUE(IsWindowVisible(newPanel));
+  EXPECT_TRUE(panel->Showing());
+  EXPECT_TRUE(child->Showing());
   ASSERT_EQ(panel->ControlCount(), 1);
   EXPECT_EQ(panel->Controls(0), child);
   EXPECT_NE(child->Handle(), oldChild);

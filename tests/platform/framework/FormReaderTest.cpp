@@ -191,6 +191,23 @@ TEST_F(FormReaderTest, ReadsComponentsPropertiesAndEventsInOrder) {
   EXPECT_EQ(form->changes, (std::vector<String>{u"First"}));
 }
 
+TEST_F(FormReaderTest, TabOrdersApplyOnceEveryControlExists) {
+  LinkDescription(u"TReaderForm", R"(
+F: TReaderForm {
+  First: TProbe { TabOrder = 3 }
+  Second: TProbe { TabOrder = 0 }
+  Inner: TProbe { TabOrder = 2 }
+  Last: TProbe { TabOrder = 1 }
+}
+)");
+  TReaderForm* form = nullptr;
+  Application->CreateForm(form);
+  std::vector<int> orders;
+  for (const char16_t* name : {u"First", u"Second", u"Inner", u"Last"})
+    orders.push_back(static_cast<TWinControl*>(form->FindComponent(name))->TabOrder());
+  EXPECT_EQ(orders, (std::vector<int>{3, 0, 2, 1}));
+}
+
 TEST_F(FormReaderTest, ErrorsNameTheLineAndTheProblemAndFreeTheForm) {
   struct Case {
     const char* body;

@@ -195,6 +195,13 @@ TEST_F(FormsTest, TheWindowIsMadeOnFirstNeedFromTheCompleteForm) {
   POINT p{0, 0};
   ClientToScreen(form->Handle(), &p);
   EXPECT_EQ(p, origin);
+
+  // A form never shown frees itself with Release all the same.
+  TForm* unseen = NewComponent<TForm>(Application);
+  ASSERT_EQ(Screen->FormCount(), 2);
+  unseen->Release();
+  Application->ProcessMessages();
+  EXPECT_EQ(Screen->FormCount(), 1);
 }
 
 TEST_F(FormsTest, RunShowsTheMainFormAndEndsWhenItCloses) {
@@ -232,6 +239,16 @@ TEST_F(FormsTest, WindowStateKeepsTheRestoredBounds) {
   EXPECT_EQ(form->RestoredBounds(), Bounds(30, 40, 300, 200));
   form->SetWindowState(wsNormal);
   EXPECT_EQ(form->BoundsRect(), Bounds(30, 40, 300, 200));
+
+  // A window made again comes back shown and maximised, with its restored rectangle.
+  form->SetWindowState(wsMaximized);
+  HWND old = form->Handle();
+  form->RecreateWnd();
+  EXPECT_NE(form->Handle(), old);
+  EXPECT_TRUE(IsWindowVisible(form->Handle()));
+  EXPECT_TRUE(form->Showing());
+  EXPECT_EQ(form->WindowState(), wsMaximized);
+  EXPECT_EQ(form->RestoredBounds(), Bounds(30, 40, 300, 200));
 
   // A state set before showing applies when the form appears.
   TForm* later = MakeForm(Bounds(30, 40, 300, 200), u"Later");
@@ -285,6 +302,38 @@ TEST_F(FormsTest, HookMainWindowSeesApplicationWindowMessagesFirst) {
   form->Show();
   EXPECT_NE(std::find(seen.begin(), seen.end(), UINT(CM_ACTIVATE)), seen.end());
   Application->UnhookMainWindow(watch);
+}
+
+TEST_F(FormsTest, ScreenFollowsTheActiveFormAndItsControlAndSetsTheProgramsCursor) {
+  TForm* first = MakeForm(Bounds(0, 0, 300, 200), u"First");
+  TForm* second = MakeForm(Bounds(400, 0, 300, 200), u"Second");
+  auto* area = NewComponent<TClickArea>(second);
+  area->SetBounds(10, 10, 100, 100);
+  area->SetCursor(crIBeam);
+  area->SetParent(second);
+  first->Show();
+  second->Show();
+  area->SetFocus();
+  EXPECT_EQ(Screen->ActiveForm(), second);
+  EXPECT_EQ(Screen->ActiveControl(), area);
+  first->Show();
+  EXPECT_EQ(Screen->ActiveForm(), first);
+
+  backend->MoveTo(area->ClientToScreen(POINT{5, 5}));
+  Application->ProcessMessages();
+  EXPECT_EQ(backend->CurrentCursorShape(), CursorShape::IBeam) << "the control's own cursor";
+  Screen->SetCursor(crHourGlass);
+  backend->MoveTo(area->ClientToScreen(POINT{6, 6}));
+  Application->ProcessMessages();
+  EXPECT_EQ(backend->CurrentCursorShape(), CursorShape::Wait) << "the program's cursor wins";
+  Screen->SetCursor(crDefault);
+  EXPECT_EQ(backend->CurrentCursorShape(), CursorShape::IBeam) << "at once, without a move";
+
+  const std::vector<String>& fonts = Screen->Fonts();
+  EXPECT_TRUE(std::is_sorted(fonts.begin(), fonts.end(),
+                             [](const String& a, const String& b) { return CompareTextAscii(a, b) < 0; }));
+  EXPECT_NE(std::find(fonts.begin(), fonts.end(), u"DejaVu Sans"), fonts.end());
+  EXPECT_EQ(Screen->PixelsPerInch(), 96);
 }
 
 TEST_F(FormsTest, TitleAndExeName) {

@@ -32,8 +32,11 @@ class FormsX11Test : public ::testing::Test {
     FreeApplication();
     InstallBackend(nullptr);
   }
+  // The program's own requests must have reached the server, not just its output buffer,
+  // before another client reads what they set.
   void Sync() {
     Application->ProcessMessages();
+    static_cast<x11::X11Backend&>(CurrentBackend()).Connection().Sync();
     outside.Sync();
   }
 

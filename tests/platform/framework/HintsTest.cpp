@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/framework/ComCtrls.h"
 #include "platform/framework/Hints.h"
 #include "tests/platform/framework/FrameworkTestSupport.h"
 
@@ -118,6 +119,14 @@ TEST_F(HintsTest, MovingOnShowsTheNextHintAtOnceAndPressesKeysAndSettingsHideIt)
   EXPECT_EQ(ShownHint(), u"") << "hints switched off for the program";
   Application->SetShowHint(true);
 
+  // No hint for a form that waits for a modal one.
+  MoveOver(silent);
+  MoveOver(button);
+  EnableWindow(form->Handle(), FALSE);
+  Run(1000);
+  EXPECT_EQ(ShownHint(), u"");
+  EnableWindow(form->Handle(), TRUE);
+
   // A control freed under its hint takes the hint with it.
   MoveOver(panel);
   Run(600);
@@ -125,6 +134,30 @@ TEST_F(HintsTest, MovingOnShowsTheNextHintAtOnceAndPressesKeysAndSettingsHideIt)
   panel->Free();
   EXPECT_EQ(ShownHint(), u"");
   Run(3000);
+}
+
+TEST_F(HintsTest, TheButtonsOfAToolBarWithHintsShownTellWhatTheyDo) {
+  TForm* window = NewComponent<TForm>(Application);
+  window->SetBorderStyle(bsNone);
+  window->SetBounds(100, 400, 300, 100);
+  auto* bar = NewComponent<TToolBar>(window);
+  bar->SetShowHint(true);
+  bar->SetParent(window);
+  TToolButton* buttons[2];
+  const char16_t* hints[2] = {u"New", u"Open"};
+  for (int i = 0; i < 2; ++i) {
+    buttons[i] = NewComponent<TToolButton>(window);
+    buttons[i]->SetLeft(i * 40);
+    buttons[i]->SetHint(hints[i]);
+    buttons[i]->SetParent(bar);
+  }
+  window->Show();
+  MoveOver(buttons[0]);
+  Run(600);
+  EXPECT_EQ(ShownHint(), u"New");
+  MoveOver(buttons[1]);
+  Run(60);
+  EXPECT_EQ(ShownHint(), u"Open");
 }
 
 }  // namespace

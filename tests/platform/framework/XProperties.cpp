@@ -3,13 +3,23 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
+#include <chrono>
+#include <thread>
+
 namespace xprops {
 
 namespace {
 Display* Dpy(void* d) { return static_cast<Display*>(d); }
 }  // namespace
 
-Reader::Reader() : FDisplay(XOpenDisplay(nullptr)) {}
+Reader::Reader() {
+  // A busy server turns new clients away for a moment (its queue of connections is full), as
+  // the backend's own connection knows too: a few tries before giving up.
+  for (int attempt = 0; attempt < 10 && !FDisplay; ++attempt) {
+    if (attempt) std::this_thread::sleep_for(std::chrono::milliseconds(20 * attempt));
+    FDisplay = XOpenDisplay(nullptr);
+  }
+}
 
 Reader::~Reader() {
   if (FDisplay) XCloseDisplay(Dpy(FDisplay));
