@@ -1,6 +1,6 @@
 #pragma once
 // The Change Case dialog: a small modal form that only records which of six case styles the
-// user confirmed. The main window converts the selection itself (EditorCaseChange).
+// user confirmed. The main window converts the selection itself (CaseChange).
 
 #include "platform/framework/ExtCtrls.h"
 #include "platform/framework/Forms.h"
