@@ -15,6 +15,25 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// Puts an environment variable back as it was.
+class TSavedEnvironment {
+ public:
+  explicit TSavedEnvironment(const char* name) : FName(name), FHad(std::getenv(name) != nullptr) {
+    if (FHad) FValue = std::getenv(name);
+  }
+  ~TSavedEnvironment() {
+    if (FHad)
+      setenv(FName, FValue.c_str(), 1);
+    else
+      unsetenv(FName);
+  }
+
+ private:
+  const char* FName;
+  bool FHad;
+  std::string FValue;
+};
+
 class EditorSettingsTest : public fwtest::FrameworkTest {
  protected:
   void SetUp() override {
@@ -33,16 +52,12 @@ TEST_F(EditorSettingsTest, TheFileLivesBesideTheProgramWhenItsFolderIsWritable) 
   EXPECT_EQ(SettingsFileName(Path("quillet.bin")), Path("quillet.ini"));
 
   // /proc/1 takes no new files from anyone, root included: the file goes to the user's folder.
-  const std::string saved = std::getenv("XDG_CONFIG_HOME") ? std::getenv("XDG_CONFIG_HOME") : "";
+  const TSavedEnvironment xdg("XDG_CONFIG_HOME"), home("HOME");
   setenv("XDG_CONFIG_HOME", dir.c_str(), 1);
   EXPECT_EQ(SettingsFileName(u"/proc/1/quillet"), Path("quillet/quillet.ini"));
   setenv("XDG_CONFIG_HOME", "relative/config", 1);  // not absolute: ignored
   setenv("HOME", dir.c_str(), 1);
   EXPECT_EQ(SettingsFileName(u"/proc/1/quillet"), Path(".config/quillet/quillet.ini"));
-  if (saved.empty())
-    unsetenv("XDG_CONFIG_HOME");
-  else
-    setenv("XDG_CONFIG_HOME", saved.c_str(), 1);
 }
 
 TEST_F(EditorSettingsTest, ReadingTakesIntegersAndDefaultsToZero) {
