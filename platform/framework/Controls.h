@@ -475,6 +475,9 @@ class TWinControl : public TControl {
   // Offers a navigation key (Tab, Enter, Esc, arrows) the control does not want to its form
   // (CM_DIALOGKEY); true when the form used it.
   bool DoDialogKey(TCustomForm* Form, win::WORD Key);
+  // A character the control does not use offered to the form as an access key
+  // (CM_DIALOGCHAR); true when a control took it.
+  bool DoDialogChar(TMessage& Message);
   virtual void DoEnter();
   virtual void DoExit();
   void BoundsChanged(bool Moved, bool Sized) override;

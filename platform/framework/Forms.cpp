@@ -623,11 +623,28 @@ void TCustomForm::WndProc(TMessage& Message) {
         Message.Result = 1;
         return;
       }
+      if (Message.WParam == VK_LEFT || Message.WParam == VK_RIGHT || Message.WParam == VK_UP ||
+          Message.WParam == VK_DOWN) {
+        SelectNeighbour(Message.WParam == VK_RIGHT || Message.WParam == VK_DOWN);
+        Message.Result = 1;
+        return;
+      }
       Broadcast(Message);
       return;
     default: break;
   }
   TWinControl::WndProc(Message);
+}
+
+void TCustomForm::SelectNeighbour(bool GoForward) {
+  TWinControl* active = FActiveControl;
+  if (!active || !active->Parent()) return;
+  TWinControl* next = active->Parent()->FindNextControl(active, GoForward, false, true);
+  if (!next || next == active) return;
+  next->SetFocus();
+  if (next->Focused() &&
+      (SendMessageW(next->Handle(), WM_GETDLGCODE, 0, 0) & DLGC_RADIOBUTTON))
+    SendMessageW(next->Handle(), BM_CLICK, 0, 0);
 }
 
 // --- TApplication ---

@@ -151,6 +151,9 @@ class TCustomForm : public TWinControl {
   // The frame's thickness on each side (left, top, right, bottom) while there is no window.
   win::RECT FrameExtent() const;
   void UpdateLayered();
+  // An arrow key moves the focus to the next or previous control beside the active one (inside
+  // the same parent); a radio button reached so is chosen, as the keyboard does in a group.
+  void SelectNeighbour(bool GoForward);
 
   TFormBorderStyle FBorderStyle = bsSizeable;
   TBorderIcons FBorderIcons{biSystemMenu, biMinimize, biMaximize};

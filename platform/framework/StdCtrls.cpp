@@ -70,6 +70,19 @@ void TButtonControl::WndProc(TMessage& Message) {
     Message.Result = 0;
     return;
   }
+  if (Message.Msg == CM_DIALOGCHAR) {
+    // The access key clicks a push button where it is; a check box or radio button takes the
+    // focus first, as a click of the mouse would give it.
+    if (CanFocus() && AccessKey(Caption()) != 0 &&
+        AccessKey(Caption()) == UpCaseAscii(char16_t(Message.WParam))) {
+      const bool pushButton =
+          (SendMessageW(Handle(), WM_GETDLGCODE, 0, 0) & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON)) != 0;
+      if (!pushButton) SetFocus();
+      SendMessageW(Handle(), BM_CLICK, 0, 0);
+      Message.Result = 1;
+      return;
+    }
+  }
   TWinControl::WndProc(Message);
 }
 

@@ -423,6 +423,7 @@ void TWinControl::WndProc(TMessage& Message) {
     case WM_CHAR:
     case WM_SYSCHAR:
       if (DoKeyPress(Message)) return;
+      if (DoDialogChar(Message)) return;
       break;
     case WM_KEYUP:
     case WM_SYSKEYUP:
@@ -505,6 +506,11 @@ void TWinControl::WndProc(TMessage& Message) {
         return;
       }
       DefaultHandler(Message);
+      return;
+    case CM_DIALOGKEY:
+    case CM_DIALOGCHAR:
+      // Offered to the controls inside, down to the one that takes it.
+      Broadcast(Message);
       return;
     case CM_ENTER: DoEnter(); return;
     case CM_EXIT: DoExit(); return;
@@ -1010,6 +1016,20 @@ bool TWinControl::DoDialogKey(TCustomForm* Form, WORD Key) {
   const WPARAM ch = Key == VK_TAB ? u'\t' : Key == VK_RETURN ? u'\r' : Key == VK_ESCAPE ? 0x1B : 0;
   if (ch && self && PeekMessageW(&pending, self, WM_CHAR, WM_CHAR, PM_NOREMOVE) && pending.wParam == ch)
     PeekMessageW(&pending, self, WM_CHAR, WM_CHAR, PM_REMOVE);
+  return true;
+}
+
+bool TWinControl::DoDialogChar(TMessage& Message) {
+  // Alt+letter, or a letter typed where the focused control takes no characters, is an access
+  // key of the form's buttons and labels.
+  TCustomForm* form = GetParentForm();
+  if (!form || form == this) return false;
+  if (Message.Msg == WM_CHAR) {
+    const LRESULT code = FHandle ? SendMessageW(FHandle, WM_GETDLGCODE, 0, 0) : 0;
+    if (code & (DLGC_WANTCHARS | DLGC_WANTALLKEYS)) return false;
+  }
+  if (form->Perform(CM_DIALOGCHAR, Message.WParam, Message.LParam) == 0) return false;
+  Message.Result = 0;
   return true;
 }
 

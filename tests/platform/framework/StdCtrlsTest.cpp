@@ -119,6 +119,47 @@ TEST_F(StdCtrlsTest, RadioGroupArrangesItsButtonsInColumns) {
   EXPECT_EQ(group->ItemIndex(), 3);
 }
 
+TEST_F(StdCtrlsTest, KeyboardChoosesInRadioGroupsAndAccessKeysReachNestedControls) {
+  auto* group = Make<TRadioGroup>(Bounds(10, 10, 200, 100));
+  for (const char16_t* s : {u"&Sentence", u"&lower", u"&Title"}) group->Items()->Add(s);
+  group->SetItemIndex(0);
+  auto* panel = Make<TPanel>(Bounds(10, 120, 300, 60));
+  auto* box = Make<TCheckBox>(Bounds(5, 5, 120, 20), panel);
+  box->SetCaption(u"&Keep");
+  auto* ok = Make<TButton>(Bounds(150, 5, 75, 25), panel);
+  ok->SetCaption(u"&OK");
+  int okClicks = 0;
+  ok->OnClick = [&](TObject*) { ++okClicks; };
+  auto* edit = Make<TEdit>(Bounds(10, 200, 100, 22));
+
+  group->Buttons(0)->SetFocus();
+  Key(VK_DOWN);
+  EXPECT_EQ(group->ItemIndex(), 1) << "an arrow chooses the next button";
+  Key(VK_DOWN);
+  Key(VK_DOWN);
+  EXPECT_EQ(group->ItemIndex(), 0) << "and wraps inside the group";
+  Key(VK_UP);
+  EXPECT_EQ(group->ItemIndex(), 2);
+
+  // A letter where the focus takes no characters is an access key; Alt+letter is one anywhere.
+  Key('L', u"l");
+  EXPECT_EQ(group->ItemIndex(), 1);
+  EXPECT_TRUE(group->Buttons(1)->Focused());
+  Key('K', u"k");
+  EXPECT_TRUE(box->Checked());
+  EXPECT_TRUE(box->Focused());
+  edit->SetFocus();
+  Key('O', u"o");
+  EXPECT_EQ(okClicks, 0) << "an edit keeps the letters typed into it";
+  EXPECT_EQ(edit->Text(), u"o");
+  backend->KeyDown(VK_MENU);
+  Key('O', u"o");
+  backend->KeyUp(VK_MENU);
+  Application->ProcessMessages();
+  EXPECT_EQ(okClicks, 1);
+  EXPECT_EQ(edit->Text(), u"o");
+}
+
 TEST_F(StdCtrlsTest, ComboBoxToleratesIndexesAndKeepsItsStateAcrossStyles) {
   auto* combo = Make<TComboBox>(Bounds(10, 10, 150, 21));
   combo->SetStyle(csDropDownList);
