@@ -125,7 +125,10 @@ struct ComboState {
   void Drop();
   void CloseUp();
   void Commit();
-  void Cancel();
+  // Escape or a click elsewhere: the selection goes back to what it was when the list opened,
+  // unless Revert is false (the box lost the focus: a handler moved it after the user chose by
+  // keys, and the choice stands).
+  void Cancel(bool Revert = true);
   bool OnKey(WPARAM vk, bool alt);
   void GotFocus() {
     if (focused) return;
@@ -137,7 +140,7 @@ struct ComboState {
   void LostFocus() {
     if (!focused) return;
     HWND self = hwnd;
-    if (dropped) Cancel();
+    if (dropped) Cancel(false);
     if (!IsWindow(self)) return;
     focused = false;
     Redraw();
@@ -220,14 +223,14 @@ void ComboState::Commit() {
   }
 }
 
-// The open list closes and the selection goes back to what it was when the list opened.
-void ComboState::Cancel() {
+// The open list closes without taking its highlighted item.
+void ComboState::Cancel(bool Revert) {
   HWND self = hwnd;
   NotifyParent(self, CBN_SELENDCANCEL);
   if (!IsWindow(self)) return;
   CloseUp();
   if (!IsWindow(self)) return;
-  if (selAtDrop != curSel && selAtDrop < Count()) {
+  if (Revert && selAtDrop != curSel && selAtDrop < Count()) {
     SetCurSel(selAtDrop);
     NotifyParent(self, CBN_SELCHANGE);
   }

@@ -263,6 +263,19 @@ TEST_F(ComboTest, KeyboardChangesTheSelectionAndOpensTheList) {
   EXPECT_FALSE(SendMessageW(c, CB_GETDROPPEDSTATE, 0, 0));
   EXPECT_EQ(Cur(c), 2);
   EXPECT_EQ(Notifications(parent, c), (std::vector<UINT>{CBN_SELENDCANCEL, CBN_CLOSEUP, CBN_SELCHANGE}));
+
+  // A handler that moves the focus after a choice made by keys (as a toolbar's colour box does)
+  // closes the list, and the choice stands.
+  HWND other = Make(WC_BUTTON, u"Other", BS_PUSHBUTTON, Bounds(200, 10, 80, 24));
+  Key(VK_F4);
+  Key(VK_DOWN);
+  EXPECT_EQ(Cur(c), 3);
+  ClearLog();
+  SetFocus(other);
+  wintest::Pump();
+  EXPECT_FALSE(SendMessageW(c, CB_GETDROPPEDSTATE, 0, 0));
+  EXPECT_EQ(Cur(c), 3);
+  EXPECT_EQ(Notifications(parent, c), (std::vector<UINT>{CBN_SELENDCANCEL, CBN_CLOSEUP, CBN_KILLFOCUS}));
 }
 
 TEST_F(ComboTest, MouseDropDownChoosesAnItemAndAClickOutsideCloses) {
