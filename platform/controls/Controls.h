@@ -68,17 +68,33 @@ constexpr LRESULT BST_CHECKED = 0x1;
 constexpr LRESULT BST_INDETERMINATE = 0x2;
 constexpr LRESULT BST_PUSHED = 0x4;
 constexpr LRESULT BST_FOCUS = 0x8;
-enum : UINT { BN_CLICKED = 0, BN_PAINT = 1, BN_HILITE = 2, BN_UNHILITE = 3, BN_DISABLE = 4,
-              BN_DOUBLECLICKED = 5, BN_SETFOCUS = 6, BN_KILLFOCUS = 7 };
+enum : UINT {
+  BN_CLICKED = 0,
+  BN_PAINT = 1,
+  BN_HILITE = 2,
+  BN_UNHILITE = 3,
+  BN_DISABLE = 4,
+  BN_DOUBLECLICKED = 5,
+  BN_SETFOCUS = 6,
+  BN_KILLFOCUS = 7
+};
 enum : UINT { IMAGE_BITMAP = 0, IMAGE_ICON = 1 };
 // A push button's picture from an image list: one image for every state, or six (normal, hot,
 // pressed, disabled, default, stylus-hot) picked by the button's state. The image sits at the
 // side uAlign names, `margin` pixels in from the edges around it, and the caption takes the rest
 // of the face; BUTTON_IMAGELIST_ALIGN_CENTER shows the image alone.
-enum : UINT { BCM_FIRST = 0x1600, BCM_SETIMAGELIST = BCM_FIRST + 2, BCM_GETIMAGELIST = BCM_FIRST + 3 };
-enum : UINT { BUTTON_IMAGELIST_ALIGN_LEFT = 0, BUTTON_IMAGELIST_ALIGN_RIGHT = 1,
-              BUTTON_IMAGELIST_ALIGN_TOP = 2, BUTTON_IMAGELIST_ALIGN_BOTTOM = 3,
-              BUTTON_IMAGELIST_ALIGN_CENTER = 4 };
+enum : UINT {
+  BCM_FIRST = 0x1600,
+  BCM_SETIMAGELIST = BCM_FIRST + 2,
+  BCM_GETIMAGELIST = BCM_FIRST + 3
+};
+enum : UINT {
+  BUTTON_IMAGELIST_ALIGN_LEFT = 0,
+  BUTTON_IMAGELIST_ALIGN_RIGHT = 1,
+  BUTTON_IMAGELIST_ALIGN_TOP = 2,
+  BUTTON_IMAGELIST_ALIGN_BOTTOM = 3,
+  BUTTON_IMAGELIST_ALIGN_CENTER = 4
+};
 struct HIMAGELIST__;
 struct BUTTON_IMAGELIST {
   HIMAGELIST__* himl = nullptr;
@@ -113,8 +129,12 @@ constexpr DWORD SS_ENDELLIPSIS = 0x4000;
 constexpr DWORD SS_PATHELLIPSIS = 0x8000;
 constexpr DWORD SS_WORDELLIPSIS = 0xC000;
 constexpr DWORD SS_ELLIPSISMASK = 0xC000;
-enum : UINT { STM_SETICON = 0x0170, STM_GETICON = 0x0171, STM_SETIMAGE = 0x0172,
-              STM_GETIMAGE = 0x0173 };
+enum : UINT {
+  STM_SETICON = 0x0170,
+  STM_GETICON = 0x0171,
+  STM_SETIMAGE = 0x0172,
+  STM_GETIMAGE = 0x0173
+};
 enum : UINT { STN_CLICKED = 0, STN_DBLCLK = 1 };
 
 // --- Edit ---
@@ -154,8 +174,14 @@ enum : UINT {
   EM_POSFROMCHAR = 0x00D6,
   EM_CHARFROMPOS = 0x00D7,
 };
-enum : UINT { EN_SETFOCUS = 0x0100, EN_KILLFOCUS = 0x0200, EN_CHANGE = 0x0300,
-              EN_UPDATE = 0x0400, EN_ERRSPACE = 0x0500, EN_MAXTEXT = 0x0501 };
+enum : UINT {
+  EN_SETFOCUS = 0x0100,
+  EN_KILLFOCUS = 0x0200,
+  EN_CHANGE = 0x0300,
+  EN_UPDATE = 0x0400,
+  EN_ERRSPACE = 0x0500,
+  EN_MAXTEXT = 0x0501
+};
 enum : WPARAM { EC_LEFTMARGIN = 0x1, EC_RIGHTMARGIN = 0x2 };
 
 // --- ListBox ---
@@ -202,8 +228,14 @@ enum : UINT {
 constexpr LRESULT LB_OKAY = 0;
 constexpr LRESULT LB_ERR = -1;
 constexpr LRESULT LB_ERRSPACE = -2;
-enum : UINT { LBN_ERRSPACE = UINT(-2), LBN_SELCHANGE = 1, LBN_DBLCLK = 2, LBN_SELCANCEL = 3,
-              LBN_SETFOCUS = 4, LBN_KILLFOCUS = 5 };
+enum : UINT {
+  LBN_ERRSPACE = UINT(-2),
+  LBN_SELCHANGE = 1,
+  LBN_DBLCLK = 2,
+  LBN_SELCANCEL = 3,
+  LBN_SETFOCUS = 4,
+  LBN_KILLFOCUS = 5
+};
 
 // --- ComboBox ---
 constexpr DWORD CBS_SIMPLE = 0x0001;
@@ -267,8 +299,8 @@ enum : UINT {
 };
 struct COMBOBOXINFO {
   DWORD cbSize = sizeof(COMBOBOXINFO);
-  RECT rcItem;    // the edit or text part, in the box's client coordinates
-  RECT rcButton;  // the drop-down button (empty for CBS_SIMPLE)
+  RECT rcItem;            // the edit or text part, in the box's client coordinates
+  RECT rcButton;          // the drop-down button (empty for CBS_SIMPLE)
   DWORD stateButton = 0;  // STATE_SYSTEM_PRESSED while the list is open
   HWND hwndCombo = nullptr;
   HWND hwndItem = nullptr;  // the edit child (CBS_SIMPLE, CBS_DROPDOWN), else the box itself
@@ -287,5 +319,11 @@ constexpr DWORD SBS_SIZEBOXTOPLEFTALIGN = 0x0002;
 constexpr DWORD SBS_SIZEBOXBOTTOMRIGHTALIGN = 0x0004;
 constexpr DWORD SBS_SIZEBOX = 0x0008;
 constexpr DWORD SBS_SIZEGRIP = 0x0010;
+
+// --- Search options ---
+// Shared by the rich-text control's search (EM_FINDTEXTEXW) and the find and replace dialogs.
+constexpr DWORD FR_DOWN = 0x00000001;  // search down (else up)
+constexpr DWORD FR_WHOLEWORD = 0x00000002;
+constexpr DWORD FR_MATCHCASE = 0x00000004;
 
 }  // namespace win

@@ -13,21 +13,17 @@
 
 namespace win {
 
-enum : DWORD {
-  FR_DOWN = 0x00000001,        // search down (else up)
-  FR_WHOLEWORD = 0x00000002,
-  FR_MATCHCASE = 0x00000004,
-  FR_FINDNEXT = 0x00000008,    // notification: Find Next was pressed
-  FR_REPLACE = 0x00000010,     // notification: Replace
-  FR_REPLACEALL = 0x00000020,  // notification: Replace All
-  FR_DIALOGTERM = 0x00000040,  // notification: the dialog is closing
-  FR_NOUPDOWN = 0x00000400,    // the direction shown but disabled
-  FR_NOMATCHCASE = 0x00000800,
-  FR_NOWHOLEWORD = 0x00001000,
-  FR_HIDEUPDOWN = 0x00004000,  // no direction shown
-  FR_HIDEMATCHCASE = 0x00008000,
-  FR_HIDEWHOLEWORD = 0x00010000,
-};
+// FR_DOWN, FR_WHOLEWORD and FR_MATCHCASE are the controls' search options.
+constexpr DWORD FR_FINDNEXT = 0x00000008;    // notification: Find Next was pressed
+constexpr DWORD FR_REPLACE = 0x00000010;     // notification: Replace
+constexpr DWORD FR_REPLACEALL = 0x00000020;  // notification: Replace All
+constexpr DWORD FR_DIALOGTERM = 0x00000040;  // notification: the dialog is closing
+constexpr DWORD FR_NOUPDOWN = 0x00000400;    // the direction shown but disabled
+constexpr DWORD FR_NOMATCHCASE = 0x00000800;
+constexpr DWORD FR_NOWHOLEWORD = 0x00001000;
+constexpr DWORD FR_HIDEUPDOWN = 0x00004000;  // no direction shown
+constexpr DWORD FR_HIDEMATCHCASE = 0x00008000;
+constexpr DWORD FR_HIDEWHOLEWORD = 0x00010000;
 
 struct FINDREPLACEW {
   HWND hwndOwner = nullptr;

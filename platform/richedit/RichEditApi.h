@@ -128,8 +128,6 @@ struct TEXTRANGEW {
   WCHAR* lpstrText = nullptr;  // room for the range and a terminating zero
 };
 
-enum : DWORD { FR_DOWN = 0x00000001, FR_WHOLEWORD = 0x00000002, FR_MATCHCASE = 0x00000004 };
-
 struct FINDTEXTEXW {
   CHARRANGE chrg;  // cpMax -1: to the end
   const WCHAR* lpstrText = nullptr;
