@@ -3,57 +3,19 @@
 // selection, and Replace All over many matches.
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
 #include "app/Editor.h"
+#include "bench/support/MemoryReadings.h"
+#include "bench/support/ProseDocuments.h"
 #include "platform/backends/headless/HeadlessBackend.h"
 #include "platform/windows/VirtualKeys.h"
 
 namespace {
 
 using namespace win;
-
-// Prose as RTF: paragraphs of 40 to 160 words, some bold or italic, until about `bytes` bytes;
-// every 15th word is "cat" until there are `cats` of them.
-void WriteProseRtf(const std::string& path, size_t bytes, size_t cats) {
-  static const char* const kWords[] = {"the", "morning", "light", "fell", "across", "quiet", "fields",
-                                       "where", "farmers", "had", "worked", "for", "generations", "and",
-                                       "their", "children", "still", "remembered", "old", "songs"};
-  std::string rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}{\\f1 Times New Roman;}}\\f0\\fs20 ";
-  uint32_t seed = 7;
-  auto next = [&](uint32_t n) {
-    seed = seed * 1664525 + 1013904223;
-    return (seed >> 8) % n;
-  };
-  size_t made = 0, word = 0;
-  while (rtf.size() < bytes || made < cats) {
-    const uint32_t words = 40 + next(121);
-    for (uint32_t w = 0; w < words; ++w, ++word) {
-      const bool cat = word % 15 == 14 && made < cats;
-      const char* text = cat ? "cat" : kWords[next(20)];
-      made += cat;
-      const uint32_t look = next(100);
-      if (look < 4) rtf += std::string("{\\b ") + text + "}";
-      else if (look < 6) rtf += std::string("{\\i\\f1 ") + text + "}";
-      else rtf += text;
-      rtf += w + 1 == words ? ".\\par\n" : " ";
-    }
-  }
-  rtf += "}";
-  std::ofstream(path, std::ios::binary) << rtf;
-}
-
-long ResidentKiB() {
-  long pages = 0, resident = 0;
-  if (FILE* f = std::fopen("/proc/self/statm", "r")) {
-    if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
-    std::fclose(f);
-  }
-  return resident * 4;
-}
 
 // A headless screen with the program started on it, as its entry point starts it.
 struct Program {
@@ -83,7 +45,7 @@ struct Program {
   // A document of about `bytes` bytes on disk with `cats` times "cat"; answers its path.
   String Document(size_t bytes, size_t cats = 0) {
     const std::string path = (folder / ("prose-" + std::to_string(bytes) + ".rtf")).string();
-    WriteProseRtf(path, bytes, cats);
+    std::ofstream(path, std::ios::binary) << ProseRtf(bytes, {.RedPercent = 0, .Sprinkle = u"cat", .SprinkleCount = cats});
     return Utf8ToString(path);
   }
   void Pump() { Application->ProcessMessages(); }

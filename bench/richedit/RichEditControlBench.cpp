@@ -1,80 +1,21 @@
 // The rich-text control on a large document: opening and showing it, typing into it with a
 // live line and word count, paging through it, and laying it out for a 600-dpi printer.
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
 
 #include <functional>
-#include <map>
 #include <string>
 
+#include "bench/support/MemoryReadings.h"
+#include "bench/support/ProseDocuments.h"
 #include "editor/mirvStrutils.h"
 #include "platform/backends/headless/HeadlessBackend.h"
 #include "platform/graphics/Gdi.h"
 #include "platform/richedit/RichEdit.h"
-#include "platform/richedit/RtfWriter.h"
 #include "platform/windows/Metrics.h"
 
 namespace {
 
 using namespace win;
-
-// Prose: paragraphs of 50 to 300 words, 5 % of the words bold and 3 % italic, 10 % of the
-// paragraphs bulleted, until the text has `characters` characters.
-TRichContent MakeProse(size_t characters) {
-  static const char16_t* const kWords[] = {
-      u"the", u"morning", u"light", u"fell", u"across", u"quiet", u"fields", u"where", u"farmers", u"had",
-      u"worked", u"for", u"generations", u"and", u"their", u"children", u"still", u"remembered", u"old",
-      u"songs", u"of", u"harvest", u"rain", u"wind", u"a", u"river", u"bridge", u"village", u"market", u"bread"};
-  TRichContent c;
-  TCharFormat plain;
-  plain.Face = u"Arial";
-  plain.Size = 10;
-  TCharFormat bold = plain, italic = plain;
-  bold.Bold = true;
-  italic.Italic = true;
-  const uint32_t fPlain = c.CharFormats.Intern(plain), fBold = c.CharFormats.Intern(bold),
-                 fItalic = c.CharFormats.Intern(italic);
-  TParaFormat body, bullet;
-  bullet.Numbering = pnBullet;
-  bullet.LeftIndent = 360;
-  bullet.FirstIndent = -360;
-  const uint32_t pBody = c.ParaFormats.Intern(body), pBullet = c.ParaFormats.Intern(bullet);
-  uint32_t seed = 2024;
-  auto next = [&](uint32_t n) {
-    seed = seed * 1664525 + 1013904223;
-    return (seed >> 8) % n;
-  };
-  auto append = [&](StringView text, uint32_t format) {
-    c.Text += text;
-    if (!c.Runs.empty() && c.Runs.back().Format == format) c.Runs.back().Length += uint32_t(text.size());
-    else c.Runs.push_back({uint32_t(text.size()), format});
-  };
-  while (c.Text.size() < characters) {
-    const uint32_t words = 50 + next(251);
-    for (uint32_t w = 0; w < words; ++w) {
-      const uint32_t pick = next(100);
-      append(kWords[next(30)], pick < 5 ? fBold : pick < 8 ? fItalic : fPlain);
-      append(w + 1 == words ? u"." : u" ", fPlain);
-    }
-    append(u"\r", fPlain);
-    c.Paras.push_back(next(10) == 0 ? pBullet : pBody);
-  }
-  c.Text.pop_back();
-  if (--c.Runs.back().Length == 0) c.Runs.pop_back();
-  return c;
-}
-
-// RTF of about `bytes` bytes.
-const std::string& ProseRtf(size_t bytes) {
-  static std::map<size_t, std::string> made;
-  std::string& rtf = made[bytes];
-  if (rtf.empty()) {
-    TRichDocument doc;
-    doc.Load(MakeProse(bytes * 95 / 100));
-    rtf = WriteRtf(doc);
-  }
-  return rtf;
-}
 
 DWORD ReadString(DWORD_PTR cookie, BYTE* buffer, LONG cb, LONG* pcb) {
   auto* source = reinterpret_cast<std::pair<const std::string*, size_t>*>(cookie);
@@ -91,15 +32,6 @@ void StreamRtf(HWND h, const std::string& rtf) {
   stream.dwCookie = reinterpret_cast<DWORD_PTR>(&source);
   stream.pfnCallback = &ReadString;
   SendMessageW(h, EM_STREAMIN, SF_RTF, reinterpret_cast<LPARAM>(&stream));
-}
-
-long ResidentKiB() {
-  long pages = 0, resident = 0;
-  if (FILE* f = std::fopen("/proc/self/statm", "r")) {
-    if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
-    std::fclose(f);
-  }
-  return resident * 4;
 }
 
 // A headless screen with a parent window and one control of the editor's size.
