@@ -45,7 +45,8 @@ struct Program {
   // A document of about `bytes` bytes on disk with `cats` times "cat"; answers its path.
   String Document(size_t bytes, size_t cats = 0) {
     const std::string path = (folder / ("prose-" + std::to_string(bytes) + ".rtf")).string();
-    std::ofstream(path, std::ios::binary) << ProseRtf(bytes, {.RedPercent = 0, .Sprinkle = u"cat", .SprinkleCount = cats});
+    std::ofstream(path, std::ios::binary)
+        << ProseRtf(bytes, {.RedPercent = 0, .Sprinkle = u"cat", .SprinkleCount = cats});
     return Utf8ToString(path);
   }
   void Pump() { Application->ProcessMessages(); }
