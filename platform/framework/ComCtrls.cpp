@@ -431,17 +431,11 @@ void TToolBar::Loaded() {
 // --- Image lists ---
 
 void TToolBar::SetImageList(TCustomImageList*& Slot, TCustomImageList* Value) {
-  if (Slot == Value) return;
   const int which = &Slot == &FImages ? 0 : &Slot == &FHotImages ? 1 : 2;
   TCustomImageList* old = Slot;
-  Slot = Value;
-  if (old && old != FImages && old != FHotImages && old != FDisabledImages) old->RemoveFreeNotification(this);
-  if (Value) {
-    Value->FreeNotification(this);
-    Value->RegisterChanges(FImageLinks[which].get());
-  } else if (old) {
-    old->UnRegisterChanges(FImageLinks[which].get());
-  }
+  if (!SetImageListField(this, Slot, Value, FImageLinks[which].get())) return;
+  // One list may serve in several slots; the bar must still hear of it going away.
+  if (old && (old == FImages || old == FHotImages || old == FDisabledImages)) FreeNotification(old);
   ImageListChanged();
 }
 

@@ -80,6 +80,21 @@ void TCustomImageList::UnRegisterChanges(TChangeLink* Link) {
   Link->FSender = nullptr;
 }
 
+bool SetImageListField(TComponent* Client, TCustomImageList*& Field, TCustomImageList* Value,
+                       TChangeLink* Link) {
+  if (Field == Value) return false;
+  if (Field) {
+    Field->RemoveFreeNotification(Client);
+    Field->UnRegisterChanges(Link);
+  }
+  Field = Value;
+  if (Value) {
+    Value->FreeNotification(Client);
+    Value->RegisterChanges(Link);
+  }
+  return true;
+}
+
 void TCustomImageList::CreateList() {
   FHandle = ImageList_Create(FWidth, FHeight, ILC_COLOR32 | (FMasked ? UINT(ILC_MASK) : 0u), 4, 4);
   if (!FHandle) throw EInvalidOperation(u"Invalid image list size");

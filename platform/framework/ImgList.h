@@ -132,5 +132,11 @@ class TImageList : public TCustomImageList {
   String ClassName() const override { return u"TImageList"; }
 };
 
+// Puts Value (null: none) in a component's image-list field: the component hears when the list is
+// freed (Notification with opRemove) and Link hears of its changes, while the list the field held
+// before forgets both. Answers false, doing nothing, when the field holds Value already.
+bool SetImageListField(TComponent* Client, TCustomImageList*& Field, TCustomImageList* Value,
+                       TChangeLink* Link);
+
 // Publishes the image lists to form descriptions (called by RegisterFrameworkClasses).
 void RegisterImageListClasses();

@@ -505,17 +505,7 @@ TMenu::TMenu(TComponent* AOwner)
 }
 
 void TMenu::SetImages(TCustomImageList* Value) {
-  if (FImages == Value) return;
-  if (FImages) {
-    FImages->RemoveFreeNotification(this);
-    FImages->UnRegisterChanges(FImageLink.get());
-  }
-  FImages = Value;
-  if (Value) {
-    Value->FreeNotification(this);
-    Value->RegisterChanges(FImageLink.get());
-  }
-  RefillHandles();
+  if (SetImageListField(this, FImages, Value, FImageLink.get())) RefillHandles();
 }
 
 void TMenu::Notification(TComponent* AComponent, TOperation Operation) {

@@ -138,17 +138,7 @@ void TImageMargins::Set(int& Field, int Value) {
 }
 
 void TButton::SetImages(TCustomImageList* Value) {
-  if (FImages == Value) return;
-  if (FImages) {
-    FImages->RemoveFreeNotification(this);
-    FImages->UnRegisterChanges(FImageLink.get());
-  }
-  FImages = Value;
-  if (Value) {
-    Value->FreeNotification(this);
-    Value->RegisterChanges(FImageLink.get());
-  }
-  UpdateImages();
+  if (SetImageListField(this, FImages, Value, FImageLink.get())) UpdateImages();
 }
 
 void TButton::SetImageIndexOf(int State, int Value) {

@@ -132,6 +132,33 @@ TEST_F(ComCtrlsTest, ADescribedToolBarLaysOutItsButtonsAndControlsInTheOrderOfTh
   EXPECT_EQ(Button(f, u"Bold")->Top(), 24);
 }
 
+// One list may serve as images, hot images and disabled images at once: taking it out of one
+// slot leaves the others listening, so freeing it later clears them all. The list has no owner
+// in common with the bar, so only its own notice tells the bar.
+TEST_F(ComCtrlsTest, AnImageListInSeveralSlotsIsFollowedUntilItIsFreed) {
+  TBarsForm* f = ReadBars();
+  auto* shared = NewComponent<TImageList>(nullptr);
+  auto* other = NewComponent<TImageList>(f);
+  bar->SetImages(shared);
+  bar->SetHotImages(shared);
+  bar->SetDisabledImages(shared);
+  bar->SetImages(other);
+  const auto listOf = [&](UINT message) {
+    return reinterpret_cast<HIMAGELIST>(SendMessageW(bar->Handle(), message, 0, 0));
+  };
+  EXPECT_EQ(listOf(TB_GETIMAGELIST), other->Handle());
+  EXPECT_EQ(listOf(TB_GETHOTIMAGELIST), shared->Handle());
+  // A new size makes the list a new platform list; the bar follows it.
+  other->SetSize(24, 24);
+  EXPECT_EQ(listOf(TB_GETIMAGELIST), other->Handle());
+  shared->Free();
+  EXPECT_EQ(bar->Images(), other);
+  EXPECT_EQ(bar->HotImages(), nullptr);
+  EXPECT_EQ(bar->DisabledImages(), nullptr);
+  EXPECT_EQ(listOf(TB_GETHOTIMAGELIST), nullptr);
+  EXPECT_EQ(listOf(TB_GETDISABLEDIMAGELIST), nullptr);
+}
+
 TEST_F(ComCtrlsTest, CheckButtonsFlipDownBeforeOnClickAndDownButtonsStayDown) {
   TBarsForm* f = ReadBars();
   TToolButton* bullet = Button(f, u"Bullet");
