@@ -212,15 +212,7 @@ void TBitBtn::DrawButton(HDC DC, const RECT& Rect, UINT ItemState) {
   }
   RECT inside = Rect;
   InflateRect(&inside, -3, -3);
-  FCanvas->Lock();
-  FCanvas->SetHandle(DC);
-  struct Release {
-    TCanvas* c;
-    ~Release() {
-      c->SetHandle(nullptr);
-      c->Unlock();
-    }
-  } release{FCanvas.get()};
+  TCanvasOnDC bound(FCanvas.get(), DC);
   FCanvas->Font()->Assign(Font());
   const TButtonState state = !enabled ? bsDisabled : pressed ? bsDown : bsUp;
   const POINT offset{pressed ? 1 : 0, pressed ? 1 : 0};

@@ -9,28 +9,6 @@
 
 using namespace win;
 
-namespace {
-
-// Binds a canvas to a DC for one drawing call and lets it go afterwards, error or not.
-class CanvasOnDC {
- public:
-  CanvasOnDC(TCanvas* Canvas, HDC DC) : FCanvas(Canvas) {
-    FCanvas->Lock();
-    FCanvas->SetHandle(DC);
-  }
-  ~CanvasOnDC() {
-    FCanvas->SetHandle(nullptr);
-    FCanvas->Unlock();
-  }
-  CanvasOnDC(const CanvasOnDC&) = delete;
-  CanvasOnDC& operator=(const CanvasOnDC&) = delete;
-
- private:
-  TCanvas* FCanvas;
-};
-
-}  // namespace
-
 // --- TStatusPanel ---
 
 void TStatusPanel::Assign(TPersistent* Source) {
@@ -192,7 +170,7 @@ void TStatusBar::WndProc(TMessage& Message) {
     Message.Result = TRUE;
     const int index = int(dis->itemID);
     if (index < 0 || index >= FPanels->Count()) return;
-    CanvasOnDC canvas(FCanvas.get(), dis->hDC);
+    TCanvasOnDC canvas(FCanvas.get(), dis->hDC);
     FCanvas->Font()->Assign(Font());
     FCanvas->Brush()->SetColor(Color());
     DrawPanel(FPanels->Items(index), dis->rcItem);
@@ -793,7 +771,7 @@ void TToolBar::HandleCustomDraw(TMessage& Message) {
     TTBCustomDrawFlags flags;
     bool defaultDraw;
     {
-      CanvasOnDC canvas(FCanvas.get(), cd->nmcd.hdc);
+      TCanvasOnDC canvas(FCanvas.get(), cd->nmcd.hdc);
       FCanvas->Font()->Assign(Font());
       FCanvas->Brush()->SetColor(Color());
       defaultDraw = CustomDrawButton(button, TCustomDrawState::FromBits(cd->nmcd.uItemState), stage, flags);
@@ -806,7 +784,7 @@ void TToolBar::HandleCustomDraw(TMessage& Message) {
   const bool barHandler = OnAdvancedCustomDraw || (stage == cdPrePaint && OnCustomDraw);
   bool defaultDraw = true;
   if (barHandler) {
-    CanvasOnDC canvas(FCanvas.get(), cd->nmcd.hdc);
+    TCanvasOnDC canvas(FCanvas.get(), cd->nmcd.hdc);
     FCanvas->Font()->Assign(Font());
     FCanvas->Brush()->SetColor(Color());
     defaultDraw = CustomDraw(cd->nmcd.rc, stage);

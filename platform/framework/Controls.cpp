@@ -540,15 +540,7 @@ TGraphicControl::~TGraphicControl() = default;
 
 void TGraphicControl::WndProc(TMessage& Message) {
   if (Message.Msg == WM_PAINT && Message.WParam) {
-    FCanvas->Lock();
-    struct Guard {
-      TControlCanvas* c;
-      ~Guard() {
-        c->SetHandle(nullptr);
-        c->Unlock();
-      }
-    } guard{FCanvas.get()};
-    FCanvas->SetHandle(reinterpret_cast<HDC>(Message.WParam));
+    TCanvasOnDC bound(FCanvas.get(), reinterpret_cast<HDC>(Message.WParam));
     FCanvas->Font()->Assign(Font());
     Paint();
     return;
@@ -562,15 +554,7 @@ TCustomControl::TCustomControl(TComponent* AOwner)
 TCustomControl::~TCustomControl() = default;
 
 void TCustomControl::PaintWindow(HDC DC) {
-  FCanvas->Lock();
-  struct Guard {
-    TControlCanvas* c;
-    ~Guard() {
-      c->SetHandle(nullptr);
-      c->Unlock();
-    }
-  } guard{FCanvas.get()};
-  FCanvas->SetHandle(DC);
+  TCanvasOnDC bound(FCanvas.get(), DC);
   FCanvas->Font()->Assign(Font());
   Paint();
 }

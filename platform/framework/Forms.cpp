@@ -550,15 +550,7 @@ bool TCustomForm::DoKeyUp(TMessage& Message) {
 // --- Messages ---
 
 void TCustomForm::PaintWindow(HDC DC) {
-  FCanvas->Lock();
-  struct Guard {
-    TControlCanvas* c;
-    ~Guard() {
-      c->SetHandle(nullptr);
-      c->Unlock();
-    }
-  } guard{FCanvas.get()};
-  FCanvas->SetHandle(DC);
+  TCanvasOnDC bound(FCanvas.get(), DC);
   FCanvas->Font()->Assign(Font());
   FCanvas->Brush()->SetColor(Color());
   Fire(OnPaint, this);

@@ -290,5 +290,24 @@ class TCanvas : public TPersistent {
   win::HGDIOBJ FOldPen = nullptr;
 };
 
+// Binds a canvas to a DC handed in for one drawing call, locked meanwhile, and lets it go
+// afterwards, whether the drawing finishes or throws.
+class TCanvasOnDC {
+ public:
+  TCanvasOnDC(TCanvas* Canvas, win::HDC DC) : FCanvas(Canvas) {
+    FCanvas->Lock();
+    FCanvas->SetHandle(DC);
+  }
+  ~TCanvasOnDC() {
+    FCanvas->SetHandle(nullptr);
+    FCanvas->Unlock();
+  }
+  TCanvasOnDC(const TCanvasOnDC&) = delete;
+  TCanvasOnDC& operator=(const TCanvasOnDC&) = delete;
+
+ private:
+  TCanvas* FCanvas;
+};
+
 // The DC text drawing flags (DT_*) for a TTextFormat.
 win::UINT TextFormatFlags(TTextFormat Format);

@@ -737,8 +737,7 @@ void TCustomListControl::WndProc(TMessage& Message) {
       auto* dis = reinterpret_cast<DRAWITEMSTRUCT*>(Message.LParam);
       Message.Result = TRUE;
       TOwnerDrawState state = OwnerDrawState(dis->itemState);
-      FCanvas->Lock();
-      FCanvas->SetHandle(dis->hDC);
+      TCanvasOnDC bound(FCanvas.get(), dis->hDC);
       FCanvas->Font()->Assign(Font());
       // The canvas comes ready for the normal or the selected look.
       if (state.Contains(odSelected)) {
@@ -747,18 +746,10 @@ void TCustomListControl::WndProc(TMessage& Message) {
       } else {
         FCanvas->Brush()->SetColor(Color());
       }
-      try {
-        // An empty selection field (item -1) shows only its background: handlers never see -1.
-        if (int(dis->itemID) < 0) FCanvas->FillRect(dis->rcItem);
-        else DrawItem(int(dis->itemID), dis->rcItem, state);
-        if (state.Contains(odFocused)) DrawFocusRect(dis->hDC, &dis->rcItem);
-      } catch (...) {
-        FCanvas->SetHandle(nullptr);
-        FCanvas->Unlock();
-        throw;
-      }
-      FCanvas->SetHandle(nullptr);
-      FCanvas->Unlock();
+      // An empty selection field (item -1) shows only its background: handlers never see -1.
+      if (int(dis->itemID) < 0) FCanvas->FillRect(dis->rcItem);
+      else DrawItem(int(dis->itemID), dis->rcItem, state);
+      if (state.Contains(odFocused)) DrawFocusRect(dis->hDC, &dis->rcItem);
       return;
     }
     case CN_MEASUREITEM: {
