@@ -48,17 +48,41 @@ TButtonGlyph::TButtonGlyph() : FGlyph(std::make_unique<TBitmap>()) {
   };
 }
 
+void TButtonGlyph::Changed() {
+  if (OnChange) OnChange(nullptr);
+}
+
 void TButtonGlyph::SetGlyph(TBitmap* Value) {
   if (Value) FGlyph->Assign(Value);
   else FGlyph->SetSize(0, 0);
-  if (OnChange) OnChange(nullptr);
+  Changed();
 }
 
 void TButtonGlyph::SetNumGlyphs(int Value) {
   Value = std::clamp(Value, 1, 4);
   if (Value == FNumGlyphs) return;
   FNumGlyphs = Value;
-  if (OnChange) OnChange(nullptr);
+  Changed();
+}
+
+void TButtonGlyph::SetLayout(TButtonLayout Value) {
+  if (FLayout == Value) return;
+  FLayout = Value;
+  Changed();
+}
+
+void TButtonGlyph::SetMargin(int Value) {
+  Value = std::max(-1, Value);
+  if (FMargin == Value) return;
+  FMargin = Value;
+  Changed();
+}
+
+void TButtonGlyph::SetSpacing(int Value) {
+  Value = std::max(-1, Value);
+  if (FSpacing == Value) return;
+  FSpacing = Value;
+  Changed();
 }
 
 SIZE TButtonGlyph::GlyphSize() const {
@@ -66,8 +90,8 @@ SIZE TButtonGlyph::GlyphSize() const {
   return SIZE{FGlyph->Width() / FNumGlyphs, FGlyph->Height()};
 }
 
-TButtonGlyph::TPlacement TButtonGlyph::Place(TCanvas* Canvas, const RECT& Client, const String& Caption,
-                                             TButtonLayout Layout, int Margin, int Spacing) const {
+TButtonGlyph::TPlacement TButtonGlyph::Place(TCanvas* Canvas, const RECT& Client,
+                                             const String& Caption) const {
   const SIZE glyph = GlyphSize();
   SIZE text{0, 0};
   if (!Caption.empty()) {
@@ -76,14 +100,14 @@ TButtonGlyph::TPlacement TButtonGlyph::Place(TCanvas* Canvas, const RECT& Client
     text = SIZE{measure.Width(), measure.Height()};
   }
   const bool both = glyph.cx > 0 && text.cx > 0;
-  const bool across = Layout == blGlyphLeft || Layout == blGlyphRight;
+  const bool across = FLayout == blGlyphLeft || FLayout == blGlyphRight;
   // Along the layout's direction: the room, the glyph's and the caption's extents.
   const int room = across ? Client.Width() : Client.Height();
   const int glyphExtent = across ? glyph.cx : glyph.cy;
   const int textExtent = across ? text.cx : text.cy;
-  int margin = Margin, spacing = both ? Spacing : 0;
-  if (Margin < 0) {
-    if (Spacing < 0) {
+  int margin = FMargin, spacing = both ? FSpacing : 0;
+  if (FMargin < 0) {
+    if (FSpacing < 0) {
       // The free room shared out evenly: before, between and after.
       const int free = room - glyphExtent - textExtent;
       margin = free / (both ? 3 : 2);
@@ -91,11 +115,11 @@ TButtonGlyph::TPlacement TButtonGlyph::Place(TCanvas* Canvas, const RECT& Client
     } else {
       margin = (room - glyphExtent - spacing - textExtent) / 2;
     }
-  } else if (Spacing < 0) {
+  } else if (FSpacing < 0) {
     spacing = both ? (room - margin - glyphExtent - textExtent) / 2 : 0;
   }
   int glyphAt, textAt;
-  if (Layout == blGlyphLeft || Layout == blGlyphTop) {
+  if (FLayout == blGlyphLeft || FLayout == blGlyphTop) {
     glyphAt = margin;
     textAt = margin + glyphExtent + spacing;
   } else {
@@ -149,8 +173,8 @@ void TButtonGlyph::DrawGlyph(TCanvas* Canvas, POINT At, TButtonState State) cons
 }
 
 RECT TButtonGlyph::Draw(TCanvas* Canvas, const RECT& Client, POINT Offset, const String& Caption,
-                        TButtonLayout Layout, int Margin, int Spacing, TButtonState State) const {
-  TPlacement p = Place(Canvas, Client, Caption, Layout, Margin, Spacing);
+                        TButtonState State) const {
+  TPlacement p = Place(Canvas, Client, Caption);
   p.glyph.x += Offset.x;
   p.glyph.y += Offset.y;
   OffsetRect(&p.text, Offset.x, Offset.y);
@@ -172,26 +196,6 @@ void TBitBtn::CreateParams(TCreateParams& Params) {
   // The face is drawn here; the window keeps the push button's keys and clicks.
   Params.Style = (Params.Style & ~BS_TYPEMASK) | BS_OWNERDRAW;
   FShowsDefault = Default();
-}
-
-void TBitBtn::SetLayout(TButtonLayout Value) {
-  if (FLayout == Value) return;
-  FLayout = Value;
-  Invalidate();
-}
-
-void TBitBtn::SetMargin(int Value) {
-  Value = std::max(-1, Value);
-  if (FMargin == Value) return;
-  FMargin = Value;
-  Invalidate();
-}
-
-void TBitBtn::SetSpacing(int Value) {
-  Value = std::max(-1, Value);
-  if (FSpacing == Value) return;
-  FSpacing = Value;
-  Invalidate();
 }
 
 void TBitBtn::DrawButton(HDC DC, const RECT& Rect, UINT ItemState) {
@@ -216,7 +220,7 @@ void TBitBtn::DrawButton(HDC DC, const RECT& Rect, UINT ItemState) {
   FCanvas->Font()->Assign(Font());
   const TButtonState state = !enabled ? bsDisabled : pressed ? bsDown : bsUp;
   const POINT offset{pressed ? 1 : 0, pressed ? 1 : 0};
-  FGlyph.Draw(FCanvas.get(), inside, offset, Caption(), FLayout, FMargin, FSpacing, state);
+  FGlyph.Draw(FCanvas.get(), inside, offset, Caption(), state);
   if (focused) {
     RECT focus = Rect;
     InflateRect(&focus, -4, -4);
@@ -272,26 +276,6 @@ void TSpeedButton::ForGroup(F&& Each) {
     if (auto* other = dynamic_cast<TSpeedButton*>(Parent()->Controls(i));
         other && other != this && other->FGroupIndex == FGroupIndex)
       Each(other);
-}
-
-void TSpeedButton::SetLayout(TButtonLayout Value) {
-  if (FLayout == Value) return;
-  FLayout = Value;
-  Invalidate();
-}
-
-void TSpeedButton::SetMargin(int Value) {
-  Value = std::max(-1, Value);
-  if (FMargin == Value) return;
-  FMargin = Value;
-  Invalidate();
-}
-
-void TSpeedButton::SetSpacing(int Value) {
-  Value = std::max(-1, Value);
-  if (FSpacing == Value) return;
-  FSpacing = Value;
-  Invalidate();
 }
 
 void TSpeedButton::SetGroupIndex(int Value) {
@@ -366,7 +350,7 @@ void TSpeedButton::Paint() {
   RECT inside = r;
   InflateRect(&inside, -2, -2);
   const POINT offset{pushed ? 1 : 0, pushed ? 1 : 0};
-  FGlyph.Draw(canvas, inside, offset, Caption(), FLayout, FMargin, FSpacing, state);
+  FGlyph.Draw(canvas, inside, offset, Caption(), state);
 }
 
 void TSpeedButton::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
@@ -414,37 +398,39 @@ void TSpeedButton::MouseLeave() {
 
 // --- Form descriptions ---
 
+namespace {
+
+// What both glyph buttons publish of their glyph.
+template <class T>
+void RegisterGlyphProperties() {
+  RegisterProperty<T>(u"Glyph", [](T* b, const TFormValue& v) {
+    if (v.Kind != TFormValue::TKind::Binary)
+      throw EReadError(u"A glyph is a picture (file \"...\")");
+    TBitmap picture;
+    picture.LoadFromStream(v.Bytes());
+    b->SetGlyph(&picture);
+  });
+  RegisterProperty<T>(u"NumGlyphs", &T::SetNumGlyphs);
+  RegisterProperty<T>(u"Layout", &T::SetLayout);
+  RegisterProperty<T>(u"Margin", &T::SetMargin);
+  RegisterProperty<T>(u"Spacing", &T::SetSpacing);
+}
+
+}  // namespace
+
 void RegisterButtons() {
   static bool done = false;
   if (done) return;
   done = true;
   RegisterStdControls();
-  RegisterEnum<TButtonLayout>({{u"blGlyphLeft", blGlyphLeft}, {u"blGlyphRight", blGlyphRight},
-                               {u"blGlyphTop", blGlyphTop}, {u"blGlyphBottom", blGlyphBottom}});
-  auto glyph = [](TBitmap* target, const TFormValue& v) {
-    if (v.Kind != TFormValue::TKind::Binary) throw EReadError(u"A glyph is a picture (file \"...\")");
-    target->LoadFromStream(v.Bytes());
-  };
+  RegisterEnum<TButtonLayout>({{u"blGlyphLeft", blGlyphLeft},
+                               {u"blGlyphRight", blGlyphRight},
+                               {u"blGlyphTop", blGlyphTop},
+                               {u"blGlyphBottom", blGlyphBottom}});
   RegisterClass<TBitBtn>(u"TBitBtn");
-  RegisterProperty<TBitBtn>(u"Glyph", [glyph](TBitBtn* b, const TFormValue& v) {
-    TBitmap picture;
-    glyph(&picture, v);
-    b->SetGlyph(&picture);
-  });
-  RegisterProperty<TBitBtn>(u"NumGlyphs", &TBitBtn::SetNumGlyphs);
-  RegisterProperty<TBitBtn>(u"Layout", &TBitBtn::SetLayout);
-  RegisterProperty<TBitBtn>(u"Margin", &TBitBtn::SetMargin);
-  RegisterProperty<TBitBtn>(u"Spacing", &TBitBtn::SetSpacing);
+  RegisterGlyphProperties<TBitBtn>();
   RegisterClass<TSpeedButton>(u"TSpeedButton");
-  RegisterProperty<TSpeedButton>(u"Glyph", [glyph](TSpeedButton* b, const TFormValue& v) {
-    TBitmap picture;
-    glyph(&picture, v);
-    b->SetGlyph(&picture);
-  });
-  RegisterProperty<TSpeedButton>(u"NumGlyphs", &TSpeedButton::SetNumGlyphs);
-  RegisterProperty<TSpeedButton>(u"Layout", &TSpeedButton::SetLayout);
-  RegisterProperty<TSpeedButton>(u"Margin", &TSpeedButton::SetMargin);
-  RegisterProperty<TSpeedButton>(u"Spacing", &TSpeedButton::SetSpacing);
+  RegisterGlyphProperties<TSpeedButton>();
   RegisterProperty<TSpeedButton>(u"GroupIndex", &TSpeedButton::SetGroupIndex);
   RegisterProperty<TSpeedButton>(u"Down", &TSpeedButton::SetDown);
   RegisterProperty<TSpeedButton>(u"AllowAllUp", &TSpeedButton::SetAllowAllUp);

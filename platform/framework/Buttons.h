@@ -31,24 +31,35 @@ class TButtonGlyph {
   void SetNumGlyphs(int Value);
   // The size of one picture (0 x 0 without a glyph).
   win::SIZE GlyphSize() const;
+  TButtonLayout Layout() const { return FLayout; }
+  void SetLayout(TButtonLayout Value);
+  // Margin and Spacing are -1 or more.
+  int Margin() const { return FMargin; }
+  void SetMargin(int Value);
+  int Spacing() const { return FSpacing; }
+  void SetSpacing(int Value);
 
   struct TPlacement {
     win::POINT glyph;
     win::RECT text;
   };
   // Where the glyph and the caption go inside Client.
-  TPlacement Place(TCanvas* Canvas, const win::RECT& Client, const String& Caption,
-                   TButtonLayout Layout, int Margin, int Spacing) const;
+  TPlacement Place(TCanvas* Canvas, const win::RECT& Client, const String& Caption) const;
   // Draws both inside Client, moved by Offset (a pressed face); answers the caption's rectangle.
   win::RECT Draw(TCanvas* Canvas, const win::RECT& Client, win::POINT Offset, const String& Caption,
-                 TButtonLayout Layout, int Margin, int Spacing, TButtonState State) const;
+                 TButtonState State) const;
 
+  // Any change of the picture or of where it goes.
   TNotifyEvent OnChange;
 
  private:
   void DrawGlyph(TCanvas* Canvas, win::POINT At, TButtonState State) const;
+  void Changed();
   std::unique_ptr<TBitmap> FGlyph;
   int FNumGlyphs = 1;
+  TButtonLayout FLayout = blGlyphLeft;
+  int FMargin = -1;
+  int FSpacing = 4;
 };
 
 class TBitBtn : public TButton {
@@ -60,12 +71,12 @@ class TBitBtn : public TButton {
   void SetGlyph(TBitmap* Value) { FGlyph.SetGlyph(Value); }
   int NumGlyphs() const { return FGlyph.NumGlyphs(); }
   void SetNumGlyphs(int Value) { FGlyph.SetNumGlyphs(Value); }
-  TButtonLayout Layout() const { return FLayout; }
-  void SetLayout(TButtonLayout Value);
-  int Margin() const { return FMargin; }
-  void SetMargin(int Value);
-  int Spacing() const { return FSpacing; }
-  void SetSpacing(int Value);
+  TButtonLayout Layout() const { return FGlyph.Layout(); }
+  void SetLayout(TButtonLayout Value) { FGlyph.SetLayout(Value); }
+  int Margin() const { return FGlyph.Margin(); }
+  void SetMargin(int Value) { FGlyph.SetMargin(Value); }
+  int Spacing() const { return FGlyph.Spacing(); }
+  void SetSpacing(int Value) { FGlyph.SetSpacing(Value); }
 
  protected:
   void CreateParams(TCreateParams& Params) override;
@@ -75,9 +86,6 @@ class TBitBtn : public TButton {
 
  private:
   TButtonGlyph FGlyph;
-  TButtonLayout FLayout = blGlyphLeft;
-  int FMargin = -1;
-  int FSpacing = 4;
   bool FShowsDefault = false;  // the window's push-button style says it is the default one now
   std::unique_ptr<TControlCanvas> FCanvas;
 };
@@ -92,12 +100,12 @@ class TSpeedButton : public TGraphicControl {
   void SetGlyph(TBitmap* Value) { FGlyph.SetGlyph(Value); }
   int NumGlyphs() const { return FGlyph.NumGlyphs(); }
   void SetNumGlyphs(int Value) { FGlyph.SetNumGlyphs(Value); }
-  TButtonLayout Layout() const { return FLayout; }
-  void SetLayout(TButtonLayout Value);
-  int Margin() const { return FMargin; }
-  void SetMargin(int Value);
-  int Spacing() const { return FSpacing; }
-  void SetSpacing(int Value);
+  TButtonLayout Layout() const { return FGlyph.Layout(); }
+  void SetLayout(TButtonLayout Value) { FGlyph.SetLayout(Value); }
+  int Margin() const { return FGlyph.Margin(); }
+  void SetMargin(int Value) { FGlyph.SetMargin(Value); }
+  int Spacing() const { return FGlyph.Spacing(); }
+  void SetSpacing(int Value) { FGlyph.SetSpacing(Value); }
   // Buttons of one parent with the same GroupIndex (not 0) are a group: at most one is Down,
   // and clicking one puts it down. 0: an ordinary button, never Down.
   int GroupIndex() const { return FGroupIndex; }
@@ -130,9 +138,6 @@ class TSpeedButton : public TGraphicControl {
   void ForGroup(F&& Each);
 
   TButtonGlyph FGlyph;
-  TButtonLayout FLayout = blGlyphLeft;
-  int FMargin = -1;
-  int FSpacing = 4;
   int FGroupIndex = 0;
   bool FDown = false;
   bool FAllowAllUp = false;

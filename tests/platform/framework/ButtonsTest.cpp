@@ -65,12 +65,18 @@ TEST_F(ButtonsTest, TheGlyphAndCaptionGoWhereLayoutMarginAndSpacingSay) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(int(c.layout) * 100 + c.margin);
-    const TButtonGlyph::TPlacement p = glyph.Place(canvas, client, u"OK", c.layout, c.margin, c.spacing);
+    glyph.SetLayout(c.layout);
+    glyph.SetMargin(c.margin);
+    glyph.SetSpacing(c.spacing);
+    const TButtonGlyph::TPlacement p = glyph.Place(canvas, client, u"OK");
     EXPECT_EQ(p.glyph, c.glyphAt);
     EXPECT_EQ(p.text, Bounds(c.textLeft, c.textTop, cx, cy));
   }
   // Without a caption the glyph alone is centred.
-  EXPECT_EQ(glyph.Place(canvas, client, u"", blGlyphLeft, -1, 4).glyph, (POINT{42, 12}));
+  glyph.SetLayout(blGlyphLeft);
+  glyph.SetMargin(-1);
+  glyph.SetSpacing(4);
+  EXPECT_EQ(glyph.Place(canvas, client, u"").glyph, (POINT{42, 12}));
 }
 
 TEST_F(ButtonsTest, BitButtonsShowTheirGlyphAndClickOnEveryPress) {
