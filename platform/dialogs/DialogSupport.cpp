@@ -60,4 +60,18 @@ int DialogMessage(HWND dialog, const String& text, UINT type) {
   return MessageBoxW(dialog, text.c_str(), GetWindowText(dialog).c_str(), type);
 }
 
+void FocusItem(HWND dialog, int id) {
+  SendMessageW(dialog, WM_NEXTDLGCTL, WPARAM(GetDlgItem(dialog, id)), TRUE);
+}
+
+void Refuse(HWND dialog, const String& text, int focusId, UINT icon) {
+  DialogMessage(dialog, text, MB_OK | icon);
+  FocusItem(dialog, focusId);
+}
+
+bool ConfirmReplace(HWND dialog, const String& name) {
+  return DialogMessage(dialog, u"\"" + name + u"\" already exists.\nDo you want to replace it?",
+                       MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) == IDYES;
+}
+
 }  // namespace win::dialogs

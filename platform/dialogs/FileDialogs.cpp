@@ -192,7 +192,7 @@ class FileDialog {
     SetWindowTextW(Ctl(kFileNameId), name.c_str());
     Layout();
     dialogs::CenterOver(FDialog, GetWindow(FDialog, GW_OWNER));
-    SendMessageW(FDialog, WM_NEXTDLGCTL, WPARAM(Ctl(kFileNameId)), TRUE);
+    dialogs::FocusItem(FDialog, kFileNameId);
   }
 
   bool Key(int id, WPARAM vk) {
@@ -468,17 +468,14 @@ class FileDialog {
     Choose(path);
   }
 
-  void Refuse(const String& text) {
-    dialogs::DialogMessage(FDialog, text, MB_OK | MB_ICONWARNING);
-    SendMessageW(FDialog, WM_NEXTDLGCTL, WPARAM(Ctl(kFileNameId)), TRUE);
-  }
-
   void Choose(String path) {
     const String folder = ParentFolder(path);
     String name = ExtractFileName(path);
     // A path into a folder that is not there is of no use to anyone, whatever the options say.
     if (!DirectoryExists(folder)) {
-      Refuse(u"The folder \"" + folder + u"\" does not exist.\nCheck the name and try again.");
+      dialogs::Refuse(
+          FDialog, u"The folder \"" + folder + u"\" does not exist.\nCheck the name and try again.",
+          kFileNameId);
       return;
     }
     if (FSave) {
@@ -499,16 +496,15 @@ class FileDialog {
         }
     }
     if (!FSave && !FileExists(path) && (FOfn->Flags & OFN_FILEMUSTEXIST)) {
-      Refuse(u"\"" + name + u"\" was not found.\nCheck the file name and try again.");
+      dialogs::Refuse(FDialog,
+                      u"\"" + name + u"\" was not found.\nCheck the file name and try again.",
+                      kFileNameId);
       return;
     }
-    if (FSave && FileExists(path) && (FOfn->Flags & OFN_OVERWRITEPROMPT)) {
-      const int answer = dialogs::DialogMessage(
-          FDialog, u"\"" + name + u"\" already exists.\nDo you want to replace it?", MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2);
-      if (answer != IDYES) {
-        SendMessageW(FDialog, WM_NEXTDLGCTL, WPARAM(Ctl(kFileNameId)), TRUE);
-        return;
-      }
+    if (FSave && FileExists(path) && (FOfn->Flags & OFN_OVERWRITEPROMPT) &&
+        !dialogs::ConfirmReplace(FDialog, name)) {
+      dialogs::FocusItem(FDialog, kFileNameId);
+      return;
     }
     FOfn->file = path;
     FOfn->nFilterIndex = DWORD(SendMessageW(Ctl(kFileTypeId), CB_GETCURSEL, 0, 0) + 1);
@@ -533,12 +529,8 @@ class FileDialog {
 
 BOOL RunFileDialog(OPENFILENAMEW* ofn, bool save) {
   if (!ofn) return FALSE;
-  auto state = std::make_shared<FileDialog>(ofn, save);
-  const DialogTemplate t = FileTemplate(save, ofn->title);
-  const INT_PTR result = DialogBoxIndirectParamW(
-      nullptr, &t, ofn->hwndOwner,
-      [state](HWND h, UINT m, WPARAM w, LPARAM l) { return state->Proc(h, m, w, l); }, 0);
-  return result == TRUE ? TRUE : FALSE;
+  return dialogs::RunModal(FileTemplate(save, ofn->title), ofn->hwndOwner,
+                           std::make_shared<FileDialog>(ofn, save));
 }
 
 }  // namespace

@@ -171,16 +171,15 @@ void PlaceAwayFromCaret(HWND dialog, HWND owner) {
 
 HWND ShowFindDialog(FINDREPLACEW* fr, bool replace) {
   if (!fr) return nullptr;
-  HWND owner = fr->hwndOwner && IsWindow(fr->hwndOwner) ? GetAncestor(fr->hwndOwner, GA_ROOT) : nullptr;
-  auto state = std::make_shared<FindDialog>(fr, replace);
+  HWND owner =
+      fr->hwndOwner && IsWindow(fr->hwndOwner) ? GetAncestor(fr->hwndOwner, GA_ROOT) : nullptr;
   const DialogTemplate t = FindTemplate(replace);
   HWND dialog = CreateDialogIndirectParamW(
-      nullptr, &t, owner,
-      [state](HWND h, UINT m, WPARAM w, LPARAM l) { return state->Proc(h, m, w, l); }, 0);
+      nullptr, &t, owner, dialogs::StateProc(std::make_shared<FindDialog>(fr, replace)), 0);
   if (!dialog) return nullptr;
   PlaceAwayFromCaret(dialog, owner);
   ShowWindow(dialog, SW_SHOWNORMAL);
-  SendMessageW(dialog, WM_NEXTDLGCTL, WPARAM(GetDlgItem(dialog, kFindWhatId)), TRUE);
+  dialogs::FocusItem(dialog, kFindWhatId);
   return dialog;
 }
 

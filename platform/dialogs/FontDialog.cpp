@@ -103,7 +103,7 @@ class FontDialog {
         FDialog = dialog;
         Fill();
         dialogs::CenterOver(dialog, GetWindow(dialog, GW_OWNER));
-        SendMessageW(dialog, WM_NEXTDLGCTL, WPARAM(Ctl(kFontFaceId)), TRUE);
+        dialogs::FocusItem(dialog, kFontFaceId);
         return FALSE;
       case WM_MEASUREITEM: {
         auto* mis = reinterpret_cast<MEASUREITEMSTRUCT*>(lParam);
@@ -322,17 +322,18 @@ class FontDialog {
   void Accept() {
     const std::optional<int> size = ReadSize();
     if (!size) {
-      dialogs::DialogMessage(FDialog, u"The size must be a whole number from " + IntToStr(FMin) + u" to " +
-                                          IntToStr(FMax) + u" points.", MB_OK | MB_ICONINFORMATION);
-      SendMessageW(FDialog, WM_NEXTDLGCTL, WPARAM(Ctl(kFontSizeId)), TRUE);
+      dialogs::Refuse(FDialog,
+                      u"The size must be a whole number from " + IntToStr(FMin) + u" to " +
+                          IntToStr(FMax) + u" points.",
+                      kFontSizeId, MB_ICONINFORMATION);
       return;
     }
     const String face = ChosenFace();
     const bool known = SendMessageW(Ctl(kFontFaceListId), LB_FINDSTRINGEXACT, WPARAM(-1), LPARAM(face.c_str())) != LB_ERR;
     if ((face.empty() && !(FCf->Flags & CF_NOFACESEL)) || (!known && (FCf->Flags & CF_FORCEFONTEXIST))) {
-      dialogs::DialogMessage(FDialog, u"There is no font with that name.\nChoose a font from the list of fonts.",
-                             MB_OK | MB_ICONINFORMATION);
-      SendMessageW(FDialog, WM_NEXTDLGCTL, WPARAM(Ctl(kFontFaceId)), TRUE);
+      dialogs::Refuse(FDialog,
+                      u"There is no font with that name.\nChoose a font from the list of fonts.",
+                      kFontFaceId, MB_ICONINFORMATION);
       return;
     }
     if (FCf->lpLogFont) *FCf->lpLogFont = Current(*size);
@@ -378,12 +379,8 @@ const std::vector<BasicColor>& BasicColors() {
 
 BOOL ChooseFontW(CHOOSEFONTW* cf) {
   if (!cf) return FALSE;
-  auto state = std::make_shared<FontDialog>(cf);
-  const DialogTemplate t = FontTemplate(cf->Flags & CF_EFFECTS, !(cf->Flags & CF_NOSCRIPTSEL));
-  const INT_PTR result = DialogBoxIndirectParamW(
-      nullptr, &t, cf->hwndOwner,
-      [state](HWND h, UINT m, WPARAM w, LPARAM l) { return state->Proc(h, m, w, l); }, 0);
-  return result == TRUE ? TRUE : FALSE;
+  return dialogs::RunModal(FontTemplate(cf->Flags & CF_EFFECTS, !(cf->Flags & CF_NOSCRIPTSEL)),
+                           cf->hwndOwner, std::make_shared<FontDialog>(cf));
 }
 
 }  // namespace win

@@ -69,7 +69,7 @@ class PrintDialog {
         FDialog = dialog;
         Fill();
         dialogs::CenterOver(dialog, GetWindow(dialog, GW_OWNER));
-        SendMessageW(dialog, WM_NEXTDLGCTL, WPARAM(Ctl(kPrintPrinterId)), TRUE);
+        dialogs::FocusItem(dialog, kPrintPrinterId);
         return FALSE;
       case WM_COMMAND:
         return Command(LOWORD(wParam), HIWORD(wParam)) ? TRUE : FALSE;
@@ -155,12 +155,7 @@ class PrintDialog {
     ofn.file = GetWindowText(Ctl(kPrintFileId));
     ofn.Flags = OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST;
     if (GetSaveFileNameW(&ofn)) SetWindowTextW(Ctl(kPrintFileId), ofn.file.c_str());
-    SendMessageW(FDialog, WM_NEXTDLGCTL, WPARAM(Ctl(kPrintFileId)), TRUE);
-  }
-
-  void Refuse(const String& text, int focus) {
-    dialogs::DialogMessage(FDialog, text, MB_OK | MB_ICONWARNING);
-    SendMessageW(FDialog, WM_NEXTDLGCTL, WPARAM(Ctl(focus)), TRUE);
+    dialogs::FocusItem(FDialog, kPrintFileId);
   }
 
   void Accept() {
@@ -168,29 +163,32 @@ class PrintDialog {
     if (!printer) return;
     const std::optional<int> copies = Copies();
     if (!copies) {
-      Refuse(u"The number of copies must be a whole number from 1 to " + IntToStr(kMaxCopies) + u".", kPrintCopiesId);
+      dialogs::Refuse(
+          FDialog,
+          u"The number of copies must be a whole number from 1 to " + IntToStr(kMaxCopies) + u".",
+          kPrintCopiesId);
       return;
     }
     String file;
     if (ToFile()) {
       const String typed = Trim(GetWindowText(Ctl(kPrintFileId)));
       if (typed.empty()) {
-        Refuse(u"Enter the name of the PDF file to print to.", kPrintFileId);
+        dialogs::Refuse(FDialog, u"Enter the name of the PDF file to print to.", kPrintFileId);
         return;
       }
       file = ResolvePath(WorkingFolder(), WithDefaultExtension(typed, u"pdf", nullptr), HomeFolder());
       if (!DirectoryExists(ParentFolder(file))) {
-        Refuse(u"The folder \"" + ParentFolder(file) + u"\" does not exist.", kPrintFileId);
+        dialogs::Refuse(FDialog, u"The folder \"" + ParentFolder(file) + u"\" does not exist.",
+                        kPrintFileId);
         return;
       }
       if (DirectoryExists(file)) {
-        Refuse(u"\"" + file + u"\" is a folder.", kPrintFileId);
+        dialogs::Refuse(FDialog, u"\"" + file + u"\" is a folder.", kPrintFileId);
         return;
       }
       if (FileExists(file) && file != FPd->outputFile &&
-          dialogs::DialogMessage(FDialog, u"\"" + ExtractFileName(file) + u"\" already exists.\nDo you want to replace it?",
-                                 MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) != IDYES) {
-        SendMessageW(FDialog, WM_NEXTDLGCTL, WPARAM(Ctl(kPrintFileId)), TRUE);
+          !dialogs::ConfirmReplace(FDialog, ExtractFileName(file))) {
+        dialogs::FocusItem(FDialog, kPrintFileId);
         return;
       }
     }
@@ -218,11 +216,7 @@ class PrintDialog {
 
 BOOL PrintDlgW(PRINTDLGW* pd) {
   if (!pd) return FALSE;
-  auto state = std::make_shared<PrintDialog>(pd);
-  const DialogTemplate t = PrintTemplate();
-  const INT_PTR result = DialogBoxIndirectParamW(
-      nullptr, &t, pd->hwndOwner, [state](HWND h, UINT m, WPARAM w, LPARAM l) { return state->Proc(h, m, w, l); }, 0);
-  return result == TRUE ? TRUE : FALSE;
+  return dialogs::RunModal(PrintTemplate(), pd->hwndOwner, std::make_shared<PrintDialog>(pd));
 }
 
 }  // namespace win
