@@ -57,26 +57,50 @@ String TextOf(HWND h) {
   return text;
 }
 
-TEST(RichEditX11, TypedKeysAppearAndTextGoesBothWaysWithAnotherProgram) {
-  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display";
-  RegisterX11Backend();
-  InstallBackend(CreateBackend("x11"));
+// A rich-text control in a top-level window of its own on the X server.
+class RichEditX11 : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display";
+    RegisterX11Backend();
+    InstallBackend(CreateBackend("x11"));
+    installed = true;
+    RegisterRichEditClass();
+    h = CreateWindowExW(0, RICHEDIT_CLASSW, u"", WS_POPUP | WS_VISIBLE | ES_MULTILINE, 200, 150,
+                        300, 120, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(h, nullptr);
+  }
+  void TearDown() override {
+    if (h) DestroyWindow(h);
+    if (installed) InstallBackend(nullptr);
+  }
+
+  // What a person does first: waits for the window to show and clicks into the control, here
+  // through `outside`, another client of the server.
+  ::testing::AssertionResult ClickInto(Display* outside) {
+    const x11::XWindow xw = static_cast<x11::X11Backend&>(CurrentBackend()).XWindowOf(h);
+    if (!Pump([&] {
+          XWindowAttributes attrs{};
+          return XGetWindowAttributes(outside, xw, &attrs) && attrs.map_state == IsViewable;
+        }))
+      return ::testing::AssertionFailure() << "the window did not show";
+    XTestFakeMotionEvent(outside, -1, 250, 200, CurrentTime);
+    XTestFakeButtonEvent(outside, 1, True, CurrentTime);
+    XTestFakeButtonEvent(outside, 1, False, CurrentTime);
+    XSync(outside, False);
+    if (!Pump([&] { return GetFocus() == h; }))
+      return ::testing::AssertionFailure() << "the click gave no focus";
+    return ::testing::AssertionSuccess();
+  }
+
+  HWND h = nullptr;
+  bool installed = false;
+};
+
+TEST_F(RichEditX11, TypedKeysAppearAndTextGoesBothWaysWithAnotherProgram) {
   Display* outside = XOpenDisplay(nullptr);
   ASSERT_NE(outside, nullptr);
-  RegisterRichEditClass();
-  HWND h = CreateWindowExW(0, RICHEDIT_CLASSW, u"", WS_POPUP | WS_VISIBLE | ES_MULTILINE, 200, 150, 300, 120,
-                           nullptr, nullptr, nullptr, nullptr);
-  ASSERT_NE(h, nullptr);
-  const x11::XWindow xw = static_cast<x11::X11Backend&>(CurrentBackend()).XWindowOf(h);
-  ASSERT_TRUE(Pump([&] {
-    XWindowAttributes attrs{};
-    return XGetWindowAttributes(outside, xw, &attrs) && attrs.map_state == IsViewable;
-  }));
-  XTestFakeMotionEvent(outside, -1, 250, 200, CurrentTime);
-  XTestFakeButtonEvent(outside, 1, True, CurrentTime);
-  XTestFakeButtonEvent(outside, 1, False, CurrentTime);
-  XSync(outside, False);
-  ASSERT_TRUE(Pump([&] { return GetFocus() == h; }));
+  ASSERT_TRUE(ClickInto(outside));
 
   const auto key = [&](KeySym sym, bool down) {
     XTestFakeKeyEvent(outside, XKeysymToKeycode(outside, sym), down, CurrentTime);
@@ -142,24 +166,13 @@ TEST(RichEditX11, TypedKeysAppearAndTextGoesBothWaysWithAnotherProgram) {
   stop = true;
   answering.join();
   EXPECT_TRUE(middle) << StringToUtf8(TextOf(h));
-
-  DestroyWindow(h);
   XCloseDisplay(outside);
-  InstallBackend(nullptr);
 }
 
 // A user who switched to a German keyboard while the program runs types its letters, a dead
 // accent and an AltGr character; a typing tool that binds the characters the layout lacks to a
 // spare key for a moment gets them through too.
-TEST(RichEditX11, KeysOfAnotherLayoutTypeTheirCharacters) {
-  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display";
-  RegisterX11Backend();
-  InstallBackend(CreateBackend("x11"));
-  RegisterRichEditClass();
-  HWND h = CreateWindowExW(0, RICHEDIT_CLASSW, u"", WS_POPUP | WS_VISIBLE | ES_MULTILINE, 200, 150, 300, 120,
-                           nullptr, nullptr, nullptr, nullptr);
-  ASSERT_NE(h, nullptr);
-
+TEST_F(RichEditX11, KeysOfAnotherLayoutTypeTheirCharacters) {
   const std::string layout = CurrentLayout();
   ASSERT_EQ(std::system("setxkbmap -layout de"), 0);
   struct Restore {
@@ -170,16 +183,7 @@ TEST(RichEditX11, KeysOfAnotherLayoutTypeTheirCharacters) {
   // Opened after the switch, so that its keycodes are those of the new layout.
   Display* outside = XOpenDisplay(nullptr);
   ASSERT_NE(outside, nullptr);
-  const x11::XWindow xw = static_cast<x11::X11Backend&>(CurrentBackend()).XWindowOf(h);
-  ASSERT_TRUE(Pump([&] {
-    XWindowAttributes attrs{};
-    return XGetWindowAttributes(outside, xw, &attrs) && attrs.map_state == IsViewable;
-  }));
-  XTestFakeMotionEvent(outside, -1, 250, 200, CurrentTime);
-  XTestFakeButtonEvent(outside, 1, True, CurrentTime);
-  XTestFakeButtonEvent(outside, 1, False, CurrentTime);
-  XSync(outside, False);
-  ASSERT_TRUE(Pump([&] { return GetFocus() == h; }));
+  ASSERT_TRUE(ClickInto(outside));
 
   const auto key = [&](KeySym sym, bool down) {
     const KeyCode code = XKeysymToKeycode(outside, sym);
@@ -202,10 +206,7 @@ TEST(RichEditX11, KeysOfAnotherLayoutTypeTheirCharacters) {
   tool.join();
   EXPECT_EQ(status, 0) << "xdotool (scripts/setup installs it)";
   EXPECT_TRUE(arrived) << StringToUtf8(TextOf(h));
-
-  DestroyWindow(h);
   XCloseDisplay(outside);
-  InstallBackend(nullptr);
 }
 
 }  // namespace
