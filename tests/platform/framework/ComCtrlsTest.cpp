@@ -26,16 +26,6 @@ class TBarsForm : public TForm {
   std::vector<std::pair<int, RECT>> drawnPanels;
 };
 
-std::string Hex(const Bytes& bytes) {
-  static const char* digits = "0123456789ABCDEF";
-  std::string out;
-  for (uint8_t b : bytes) {
-    out += digits[b >> 4];
-    out += digits[b & 15];
-  }
-  return out;
-}
-
 // Two 16 x 16 images side by side: opaque red, opaque blue.
 std::string TwoImages() {
   Bitmap strip(32, 16);

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <string>
 #include <vector>
 
 #include "platform/backends/headless/HeadlessBackend.h"
@@ -11,6 +13,17 @@
 #include "platform/framework/Forms.h"
 
 namespace fwtest {
+
+// Bytes as a form description writes binary data (hex "..."), for pictures in test descriptions.
+inline std::string Hex(const std::vector<uint8_t>& bytes) {
+  static const char* digits = "0123456789ABCDEF";
+  std::string out;
+  for (uint8_t b : bytes) {
+    out += digits[b >> 4];
+    out += digits[b & 15];
+  }
+  return out;
+}
 
 class FrameworkTest : public ::testing::Test {
  protected:

@@ -122,16 +122,6 @@ TEST_F(ImgListTest, SubclassesReplaceTheDrawingEntry) {
   EXPECT_EQ(t.At(0), (Bgra{100, 100, 100, 255}));
 }
 
-std::string Hex(const std::vector<uint8_t>& bytes) {
-  static const char* digits = "0123456789ABCDEF";
-  std::string out;
-  for (uint8_t b : bytes) {
-    out += digits[b >> 4];
-    out += digits[b & 15];
-  }
-  return out;
-}
-
 TEST_F(ImgListTest, PicturesStoredInAFormDescription) {
   // Two items: a strip of two 1x1 images with alpha, and one image with a mask colour.
   const std::string strip = Hex(EncodePng(Pixels32(2, 1, {0x80FF0000, 0xFF0000FF})));
