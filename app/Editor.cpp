@@ -35,6 +35,8 @@ void ShowInformation(const String& Text) { MessageDlg(Text, mtInformation, {mbOK
 // --- The window ---------------------------------------------------------------------------------
 
 void TMainForm::FormCreate(TObject*) {
+  FRecovery = std::make_unique<TRecoveryKeeper>(EditWin->Document(), [this] { return FFileName; },
+                                                RecoveryDirectory());
   ReadIniSettings();
   NewDocument();
   EditWin->SetHideSelection(false);
@@ -56,7 +58,11 @@ void TMainForm::FormResize(TObject*) { ShowCaretPosition(); }
 
 void TMainForm::FormCloseQuery(TObject*, bool& CanClose) { CanClose = QuerySaveChanges(); }
 
-void TMainForm::FormDestroy(TObject*) { WriteIniSettings(); }
+void TMainForm::FormDestroy(TObject*) {
+  // The program ends normally: the unsaved work was saved or let go, so no copy stays.
+  FRecovery.reset();
+  WriteIniSettings();
+}
 
 // --- Documents ----------------------------------------------------------------------------------
 
@@ -68,6 +74,7 @@ void TMainForm::SetFileName(const String& FileName) {
 void TMainForm::NewDocument() {
   EditWin->Clear();
   EditWin->SetModified(false);
+  FRecovery->Remove();
   SetFileName(String(kUntitled));
 }
 
@@ -97,6 +104,7 @@ bool TMainForm::QuerySaveChanges() {
 void TMainForm::WriteDocumentFile() {
   EditWin->Lines()->SaveToFile(FFileName);
   EditWin->SetModified(false);
+  FRecovery->Remove();
 }
 
 TQueryAnswer TMainForm::SaveDocument() {
@@ -138,8 +146,45 @@ void TMainForm::OpenDocumentFile(const String& FileName) {
   SetFileName(FileName);
   FocusEditor();
   EditWin->SetModified(false);
+  FRecovery->Remove();
   UpdateFontControls();
   ShowParagraphAlignment();
+}
+
+void TMainForm::OpenCommandLineFile(const String& FileName) {
+  if (QuerySaveChanges()) OpenDocumentFile(FileName);
+}
+
+// --- Recovery of unsaved work -------------------------------------------------------------------
+
+void TMainForm::OfferRecoveredWork() {
+  for (TLeftCopy& copy : FindLeftCopies(RecoveryDirectory())) {
+    if (!copy.Problem().empty()) {
+      const bool moved = copy.SetAside();
+      MessageDlg(UnreadableCopyText(copy, moved), mtWarning, {mbOK});
+      continue;
+    }
+    switch (MessageDlg(RecoveryOfferText(copy.Info()), mtConfirmation, mbYesNoCancel)) {
+      case mrYes:
+        // Work recovered before this one is let go only after the usual question.
+        if (QuerySaveChanges()) OpenRecoveredCopy(std::move(copy));
+        break;
+      case mrNo: copy.Discard(); break;
+      default: break;  // kept for the next start
+    }
+  }
+}
+
+void TMainForm::OpenRecoveredCopy(TLeftCopy Copy) {
+  EditWin->Lines()->LoadFromFile(Copy.CopyPath());
+  EditWin->SetSelStart(0);
+  SetFileName(Copy.Info().DocumentName);
+  FocusEditor();
+  // Not saved anywhere but in the copy: Save writes it to the document's own file.
+  EditWin->SetModified(true);
+  UpdateFontControls();
+  ShowParagraphAlignment();
+  FRecovery->Adopt(std::move(Copy));
 }
 
 void TMainForm::SaveMenuItemClick(TObject*) { SaveDocument(); }
@@ -364,6 +409,7 @@ void TMainForm::ReplaceDialogReplace(TObject*) {
 // --- Counts -------------------------------------------------------------------------------------
 
 void TMainForm::EditWinChange(TObject*) {
+  if (FRecovery) FRecovery->DocumentChanged();
   const int words = FLiveWordCount.Count(EditWin);
   SetStatusText(5, StatusWordCountText(words));
   WordCountPanel->SetCaption(PanelWordCountText(words));

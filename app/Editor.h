@@ -5,6 +5,7 @@
 // handlers lives in editor/ (case change, find and replace, counts, status texts, settings).
 
 #include "editor/ChangeCaseDlgUnit.h"
+#include "editor/Recovery.h"
 #include "editor/TextFormatting.h"
 #include "editor/WordStatistics.h"
 #include "platform/framework/Buttons.h"
@@ -35,6 +36,17 @@ class TMainForm : public TForm {
   // Opens a file as Open does once its dialog has answered: a missing file gives the not-found
   // message and leaves the document as it is (the program's command line comes here).
   void OpenDocumentFile(const String& FileName);
+  // The program's command line: FILE opens as Open opens it, after the usual question when the
+  // document in hand (recovered work) is modified.
+  void OpenCommandLineFile(const String& FileName);
+
+  // --- Recovery of unsaved work ---
+  // Offers, one at a time, the work that programs no longer running left in recovery copies:
+  // Yes opens it as the modified document it was, No deletes the copy, Cancel keeps it for the
+  // next start. A copy that cannot be read is reported and set aside. Runs once the window shows.
+  void OfferRecoveredWork();
+  // The recovery copy of this document's unsaved work (from FormCreate to FormDestroy).
+  TRecoveryKeeper* Recovery() { return FRecovery.get(); }
 
   // --- The window ---
   void FormCreate(TObject* Sender);
@@ -205,6 +217,7 @@ class TMainForm : public TForm {
   void WriteDocumentFile();
   TQueryAnswer SaveDocument();
   TQueryAnswer SaveDocumentAs();
+  void OpenRecoveredCopy(TLeftCopy Copy);
 
   // --- Change Case ---
   void ReplaceSelectionText(const String& NewText);
@@ -242,6 +255,7 @@ class TMainForm : public TForm {
 
   String FFileName;
   TLiveWordCount FLiveWordCount;
+  std::unique_ptr<TRecoveryKeeper> FRecovery;
 };
 
 extern TMainForm* MainForm;

@@ -1,5 +1,6 @@
 // Quillet's entry point: the application, the main window and the Change Case dialog, then the
-// message loop until the main window closes. "quillet FILE" opens FILE once the window shows.
+// message loop until the main window closes. Once the window shows, the work that programs no
+// longer running left in recovery copies is offered; then "quillet FILE" opens FILE.
 
 #include <cstdio>
 #include <cstdlib>
@@ -39,10 +40,15 @@ int main(int argc, char** argv) {
     Application->SetTitle(u"Quillet");
     Application->CreateForm(MainForm);
     Application->CreateForm(ChangeCaseDlg);
+    MainForm->Show();
+    try {
+      MainForm->OfferRecoveredWork();
+    } catch (...) {
+      Application->HandleException(MainForm);
+    }
     if (argc > 1) {
-      MainForm->Show();
       try {
-        MainForm->OpenDocumentFile(FullPath(argv[1]));
+        MainForm->OpenCommandLineFile(FullPath(argv[1]));
       } catch (...) {
         Application->HandleException(MainForm);
       }

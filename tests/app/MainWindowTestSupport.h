@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -36,6 +37,8 @@ class MainWindowTest : public fwtest::FrameworkTest {
     dir = std::filesystem::path(::testing::TempDir()) / "quillet-main";
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
+    // Recovery copies go to a folder of the test's own, never the user's.
+    setenv("XDG_STATE_HOME", (dir / "state").c_str(), 1);
     if (!keepSettings) StartProgram();
   }
   void TearDown() override {
@@ -44,13 +47,14 @@ class MainWindowTest : public fwtest::FrameworkTest {
   }
 
   // The start-up of the program: application title, the main window, the Change Case dialog,
-  // and the main window shown as the message loop would show it.
+  // the main window shown as the message loop would show it, and the offer of recovered work.
   void StartProgram() {
     RegisterEditorClasses();
     Application->SetTitle(u"Quillet");
     Application->CreateForm(MainForm);
     Application->CreateForm(ChangeCaseDlg);
     MainForm->Show();
+    MainForm->OfferRecoveredWork();
     Pump();
   }
   // Ends the program as closing its window does: the close is asked, and when it is allowed the
