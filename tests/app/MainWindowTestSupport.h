@@ -153,11 +153,16 @@ class MainWindowTest : public fwtest::FrameworkTest {
     form->CopyToClipboard();
     const String copy = Clipboard().AsText();
     Clipboard().SetAsText(saved);
-    std::vector<String> parts;
-    size_t start = 0;
-    for (size_t at; (at = copy.find(u"\r\n", start)) != String::npos; start = at + 2)
-      parts.push_back(copy.substr(start, at - start));
-    return parts.size() > 3 ? parts[3] : String();
+    // The text lies between the second and the third rule, and may have lines of its own.
+    const StringView rule = u"---------------------------\r\n";
+    size_t at = 0;
+    for (int i = 0; i < 2 && at != String::npos; ++i) {
+      at = copy.find(rule, at);
+      if (at != String::npos) at += rule.size();
+    }
+    if (at == String::npos) return String();
+    const size_t end = copy.find(String(u"\r\n") + String(rule), at);
+    return end == String::npos ? String() : copy.substr(at, end - at);
   }
 
   String TempFile(const char* name) const { return Utf8ToString((dir / name).string()); }
