@@ -1,8 +1,11 @@
 // The editor's main window on the headless screen: starting it, opening a large document, a
 // keystroke in a large document with everything that follows it, Change Case of a large
-// selection, and Replace All over many matches.
+// selection, Replace All over many matches, and the part of a recovery copy a keystroke can wait
+// for.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -28,6 +31,8 @@ struct Program {
     Application->SetTitle(u"Quillet");
     folder = std::filesystem::temp_directory_path() / "quillet-bench";
     std::filesystem::create_directories(folder);
+    // Recovery copies of the documents worked on go to the benchmark's own folder.
+    setenv("XDG_STATE_HOME", (folder / "state").c_str(), 1);
   }
   ~Program() {
     FreeApplication();
@@ -150,6 +155,31 @@ void BM_ReplaceAll(benchmark::State& state) {
   state.counters["document_chars"] = form->EditWin->Document().Length();
 }
 BENCHMARK(BM_ReplaceAll)->Unit(benchmark::kMillisecond);
+
+// The user-interface thread's part of a recovery copy of a 5 MB document: its content copied and
+// handed to the writer thread. The writing itself (RTF, files) runs on that thread meanwhile and
+// is timed apart as "write_ms" (each copy waited for outside the timing).
+void BM_RecoverySnapshot(benchmark::State& state) {
+  Program program;
+  TMainForm* form = program.Start();
+  form->OpenDocumentFile(program.Document(5'000'000));
+  form->EditWin->SetModified(true);
+  TRecoveryKeeper keeper(form->EditWin->Document(), [] { return String(u"/bench/prose.rtf"); },
+                         Utf8ToString((program.folder / "recovery").string()));
+  double writeMs = 0;
+  for (auto _ : state) {
+    keeper.CopyNow();
+    state.PauseTiming();
+    const auto start = std::chrono::steady_clock::now();
+    keeper.Flush();
+    writeMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    state.ResumeTiming();
+  }
+  if (!keeper.LastError().empty()) state.SkipWithError(StringToUtf8(keeper.LastError()).c_str());
+  state.counters["write_ms"] = writeMs / double(state.iterations());
+  state.counters["document_chars"] = form->EditWin->Document().Length();
+}
+BENCHMARK(BM_RecoverySnapshot)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

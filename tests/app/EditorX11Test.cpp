@@ -1,6 +1,6 @@
 // The program itself on an X server: it starts, its window "Quillet : [Untitled]" appears, keys
-// typed on the keyboard reach the document, and Alt+F4 on the changed document asks "Confirm"
-// before anything is lost. Only Xlib here: the program is another process, watched and driven
+// typed on the keyboard reach the document, Alt+F4 on the changed document asks "Confirm"
+// before anything is lost, and work typed before a kill comes back at the next start. Only Xlib here: the program is another process, watched and driven
 // from outside as a person at the keyboard would drive it.
 
 #include <gtest/gtest.h>
@@ -11,6 +11,9 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -24,6 +27,8 @@
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
+#include "platform/richedit/RtfReader.h"
+
 extern char** environ;
 
 namespace {
@@ -32,8 +37,15 @@ class EditorX11Test : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display";
-    display = XOpenDisplay(nullptr);
+    // The server may still be resetting after the last test's connection closed.
+    for (int attempt = 0; attempt < 40 && !display; ++attempt) {
+      display = XOpenDisplay(nullptr);
+      if (!display) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
     ASSERT_NE(display, nullptr);
+    // A window may go between listing the windows and looking at one (a box closing, a killed
+    // program's windows): the look then fails, which is no error of the test's.
+    XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
   }
   void TearDown() override {
     if (pid > 0) {
@@ -44,9 +56,11 @@ class EditorX11Test : public ::testing::Test {
   }
 
   void Start(const char* file = nullptr, const char* directory = nullptr) {
-    std::vector<std::string> env{"QUILLET_BACKEND=x11"};
+    // Recovery copies go to the tests' own folder: a copy of the user's is never offered here.
+    std::vector<std::string> env{"QUILLET_BACKEND=x11", "XDG_STATE_HOME=" + StateHome()};
     for (char** e = environ; *e; ++e)
-      if (std::strncmp(*e, "QUILLET_BACKEND=", 16) != 0) env.emplace_back(*e);
+      if (std::strncmp(*e, "QUILLET_BACKEND=", 16) != 0 && std::strncmp(*e, "XDG_STATE_HOME=", 15) != 0)
+        env.emplace_back(*e);
     std::vector<char*> envp;
     for (std::string& e : env) envp.push_back(e.data());
     envp.push_back(nullptr);
@@ -57,6 +71,9 @@ class EditorX11Test : public ::testing::Test {
     ASSERT_EQ(posix_spawn(&pid, QUILLET_PROGRAM, &actions, nullptr, argv, envp.data()), 0);
     posix_spawn_file_actions_destroy(&actions);
   }
+
+  static std::string StateHome() { return ::testing::TempDir() + "quillet-x11-state"; }
+  static std::string RecoveryFolder() { return StateHome() + "/quillet/recovery"; }
 
   std::string Title(Window w) {
     const Atom netName = XInternAtom(display, "_NET_WM_NAME", False);
@@ -182,6 +199,62 @@ TEST_F(EditorX11Test, OpensTheFileNamedOnTheCommandLine) {
   Key(XK_Return);
   Key(XK_F4, {XK_Alt_L});
   EXPECT_EQ(WaitForExit(), 0);
+}
+
+// Work typed into an opened document survives kill -9: the next start offers it, Enter (Yes)
+// brings it back under the document's name, and it is still unsaved, so closing asks to save.
+TEST_F(EditorX11Test, WorkTypedBeforeAKillComesBackAtTheNextStart) {
+  const std::string dir = ::testing::TempDir() + "quillet-x11-recover";
+  std::filesystem::remove_all(dir);
+  std::filesystem::remove_all(StateHome());
+  std::filesystem::create_directories(dir);
+  std::ofstream(dir + "/letter.rtf") << "{\\rtf1\\ansi Dear Pat,\\par}";
+
+  Start("letter.rtf", dir.c_str());
+  const Window main = WaitForWindow("Quillet : [letter.rtf]");
+  ASSERT_NE(main, None);
+  XWindowAttributes attrs{};
+  XGetWindowAttributes(display, main, &attrs);
+  ClickInside(main, attrs.width / 2, attrs.height / 2);
+  Key(XK_End, {XK_Control_L});
+  for (KeySym sym : {XK_space, XK_p, XK_l, XK_a, XK_n, XK_s}) Key(sym);
+  Key(XK_b, {XK_Control_L});
+  for (KeySym sym : {XK_space, XK_b, XK_o, XK_l, XK_d}) Key(sym);
+
+  // The copy comes after a pause of a few seconds.
+  bool copied = false;
+  for (auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+       !copied && std::chrono::steady_clock::now() < deadline;) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    if (std::filesystem::exists(RecoveryFolder()))
+      for (const auto& entry : std::filesystem::directory_iterator(RecoveryFolder()))
+        copied |= entry.path().extension() == ".info";
+  }
+  ASSERT_TRUE(copied) << "no recovery copy was written";
+  kill(pid, SIGKILL);
+  waitpid(pid, nullptr, 0);
+  pid = -1;
+
+  Start(nullptr, dir.c_str());
+  ASSERT_NE(WaitForWindow("Confirm"), None) << "the kept work was not offered";
+  Key(XK_Return);
+  ASSERT_NE(WaitForWindow("Quillet : [letter.rtf]"), None);
+
+  // Still unsaved: closing asks, and Yes saves to the letter itself.
+  Key(XK_F4, {XK_Alt_L});
+  ASSERT_NE(WaitForWindow("Confirm"), None) << "the recovered work is not modified";
+  Key(XK_Return);
+  EXPECT_EQ(WaitForExit(), 0);
+  std::ifstream in(dir + "/letter.rtf");
+  const std::string saved((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const TRichContent content = ReadRtf(saved);
+  EXPECT_EQ(StringToUtf8(content.Text), "Dear Pat, plans bold");
+  ASSERT_FALSE(content.Runs.empty());
+  EXPECT_TRUE(content.CharFormats[content.Runs.back().Format].Bold);
+  EXPECT_FALSE(content.CharFormats[content.Runs.front().Format].Bold);
+  // Saved and ended normally: no copy is left.
+  for (const auto& entry : std::filesystem::directory_iterator(RecoveryFolder()))
+    ADD_FAILURE() << "left behind: " << entry.path().filename();
 }
 
 }  // namespace
