@@ -174,48 +174,6 @@ String CheckCopy(StringView CopyPath, StringView InfoPath, TRecoveryInfo& Info) 
   return String();
 }
 
-// The document's content, as a reader gives it: what a copy is made from. This is the part of a
-// copy a keystroke may wait for, so it only copies, a piece of one format at a time.
-TRichContent CopyContent(const TRichDocument& Document) {
-  constexpr uint32_t kNotMet = UINT32_MAX;
-  TRichContent content;
-  content.Text.reserve(size_t(Document.Length()));
-  content.Paras.reserve(size_t(Document.ParagraphCount()));
-  // The document's formats met so far and their numbers here: a document uses few formats.
-  std::vector<std::pair<const TCharFormat*, uint32_t>> charIds;
-  std::vector<uint32_t> paraIds;  // by the document's paragraph-format number
-  const TCharFormat* lastFormat = nullptr;
-  uint32_t lastId = 0;
-  Document.VisitPieces(0, Document.Length(), [&](const TPieceView& piece) {
-    if (&piece.Format != lastFormat) {
-      lastFormat = &piece.Format;
-      const auto met = std::find_if(charIds.begin(), charIds.end(),
-                                    [&](const auto& entry) { return entry.first == lastFormat; });
-      if (met != charIds.end()) {
-        lastId = met->second;
-      } else {
-        lastId = content.CharFormats.Intern(piece.Format);
-        charIds.emplace_back(lastFormat, lastId);
-      }
-    }
-    if (!content.Runs.empty() && content.Runs.back().Format == lastId)
-      content.Runs.back().Length += uint32_t(piece.Text.size());
-    else
-      content.Runs.push_back({uint32_t(piece.Text.size()), lastId});
-    content.Text.append(piece.Text);
-    for (const uint32_t id : piece.Paras) {
-      if (id >= paraIds.size()) paraIds.resize(size_t(id) + 1, kNotMet);
-      if (paraIds[id] == kNotMet)
-        paraIds[id] = content.ParaFormats.Intern(Document.ParagraphFormat(int(content.Paras.size())));
-      content.Paras.push_back(paraIds[id]);
-    }
-  });
-  // The last paragraph has no break of its own; its format is that of the paragraph mark.
-  content.Paras.push_back(
-      content.ParaFormats.Intern(Document.ParagraphFormat(Document.ParagraphCount() - 1)));
-  return content;
-}
-
 String NewProgramName() {
   static std::atomic<unsigned> made{0};
   const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -519,7 +477,7 @@ void TRecoveryKeeper::CopyNow() {
     FWriter->OnWritten = [this](uint64_t generation, const String& error) { CopyWritten(generation, error); };
     FWriter->Start();
   }
-  FWriter->Post(TRecoveryJob{++FGeneration, CopyContent(FDocument),
+  FWriter->Post(TRecoveryJob{++FGeneration, FDocument.Content(),
                              TRecoveryInfo{FDocumentName(), int64_t(std::time(nullptr))}});
 }
 

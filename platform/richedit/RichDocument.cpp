@@ -412,6 +412,26 @@ String TRichDocument::GetText() const {
 
 String TRichDocument::GetSelText() const { return GetTextRange(FSelStart, FSelLength); }
 
+TRichContent TRichDocument::Content() const {
+  TRichContent content;
+  content.CharFormats = FCharFormats;
+  content.ParaFormats = FParaFormats;
+  size_t runs = 0;
+  for (const TChunk& c : FChunks) runs += c.Runs.size();
+  content.Text.reserve(size_t(InternalLength()));
+  content.Runs.reserve(runs);
+  content.Paras.reserve(size_t(FenwickPrefix(FBreakTree, FChunks.size())));
+  for (const TChunk& c : FChunks) {
+    content.Text += c.Text;
+    AppendRuns(content.Runs, c.Runs);
+    content.Paras.insert(content.Paras.end(), c.Paras.begin(), c.Paras.end());
+  }
+  // The hidden paragraph mark is no text; its paragraph format is the last paragraph's.
+  content.Text.pop_back();
+  if (--content.Runs.back().Length == 0) content.Runs.pop_back();
+  return content;
+}
+
 char16_t TRichDocument::CharAt(int position) const {
   if (position < 0 || position >= Length()) return 0;
   const TLocation loc = Locate(position);

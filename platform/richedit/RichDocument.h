@@ -81,6 +81,9 @@ class TRichDocument {
   const TCharFormat& CharFormatAt(int position) const;
   // Calls visit for consecutive pieces covering [start, start + length), each in one format.
   void VisitPieces(int start, int length, const std::function<void(const TPieceView&)>& visit) const;
+  // The whole document as the content Load takes: a copy made chunk by chunk, without a look at
+  // each piece, so that millions of characters copy in a few milliseconds.
+  TRichContent Content() const;
 
   // --- Selection and insertion point ----------------------------------------------------------
   int SelStart() const { return FSelStart; }

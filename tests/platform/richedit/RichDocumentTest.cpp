@@ -448,6 +448,41 @@ TEST(RichDocument, LargeEditsAcrossChunksKeepTextFormatsAndParagraphs) {
   check(model, bold);
 }
 
+// Content is what Load takes: a document loaded from another's content is the same document,
+// across chunks, formats and paragraphs, and an empty one stays empty.
+TEST(RichDocument, ContentLoadsIntoTheSameDocument) {
+  TRichDocument empty, emptyCopy;
+  emptyCopy.Load(empty.Content());
+  EXPECT_EQ(emptyCopy.Length(), 0);
+  EXPECT_EQ(emptyCopy.ParagraphCount(), 1);
+
+  TRichDocument doc;
+  String block;
+  for (int i = 0; i < 5000; ++i) block += i % 61 == 60 ? u'\r' : char16_t(u'a' + i % 26);
+  for (int i = 0; i < 4; ++i) doc.ReplaceSelection(block);
+  for (int at = 100; at + 50 < doc.Length(); at += 3500) {
+    doc.SetSelection(at, 50);
+    doc.SetSelectionCharFormat(Bold(), cfmBold);
+    TParaFormat centred;
+    centred.Alignment = paCenter;
+    doc.SetSelectionParaFormat(centred, pfmAlignment);
+  }
+  // The last paragraph's format lives on the hidden mark.
+  doc.SetSelection(doc.Length(), 0);
+  TParaFormat right;
+  right.Alignment = paRight;
+  doc.SetSelectionParaFormat(right, pfmAlignment);
+
+  TRichDocument copy;
+  copy.Load(doc.Content());
+  ASSERT_EQ(copy.GetText(), doc.GetText());
+  for (int p = 0; p < doc.Length(); p += 7) ASSERT_EQ(copy.CharFormatAt(p), doc.CharFormatAt(p)) << p;
+  ASSERT_EQ(copy.ParagraphCount(), doc.ParagraphCount());
+  for (int k = 0; k < doc.ParagraphCount(); ++k)
+    ASSERT_EQ(copy.ParagraphFormat(k), doc.ParagraphFormat(k)) << k;
+  EXPECT_EQ(copy.ParagraphFormat(copy.ParagraphCount() - 1).Alignment, paRight);
+}
+
 TEST(RichDocumentSearch, FindsForwardWithCaseAndWholeWordOptions) {
   TRichDocument doc;
   doc.ReplaceSelection(u"cat Cat CAT");
