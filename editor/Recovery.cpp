@@ -249,36 +249,42 @@ bool TLeftCopy::SetAside() {
 }
 
 std::vector<TLeftCopy> FindLeftCopies(StringView Directory) {
-  // Every program name with a file in the folder, and its files.
-  std::vector<std::pair<String, std::vector<String>>> programs;
+  // The files of each program: its copy, description and lock, and the temporary files a write
+  // cut short left. Anything else in the folder is none of ours and stays.
+  struct TProgramFiles {
+    String Name;
+    bool HoldsCopy = false;
+    std::vector<String> Temporary;
+  };
+  std::vector<TProgramFiles> programs;
   for (const DirEntry& entry : ListDirectory(Directory)) {
     if (entry.isDirectory) continue;
     const size_t dot = entry.name.find(u'.');
     if (dot == 0 || dot == String::npos) continue;
+    const StringView rest = StringView(entry.name).substr(dot);
+    const bool copyOrInfo = rest == kCopyExt || rest == kInfoExt;
+    const bool temporary = rest.starts_with(String(kCopyExt) + u".tmp-") ||
+                           rest.starts_with(String(kInfoExt) + u".tmp-");
+    if (!copyOrInfo && !temporary && rest != kLockExt) continue;
     const String name = entry.name.substr(0, dot);
-    auto it = std::find_if(programs.begin(), programs.end(), [&](const auto& p) { return p.first == name; });
-    if (it == programs.end()) it = programs.insert(programs.end(), {name, {}});
-    it->second.push_back(entry.name);
+    auto it = std::find_if(programs.begin(), programs.end(), [&](const auto& p) { return p.Name == name; });
+    if (it == programs.end()) it = programs.insert(programs.end(), TProgramFiles{name, false, {}});
+    it->HoldsCopy |= copyOrInfo;
+    if (temporary) it->Temporary.push_back(entry.name);
   }
   std::vector<TLeftCopy> copies;
-  for (auto& [name, files] : programs) {
+  for (const TProgramFiles& program : programs) {
     TLeftCopy copy;
-    if (!copy.FLock.TryLock(FileOf(Directory, name, kLockExt))) continue;  // its program runs
-    const String copyFile = name + String(kCopyExt), infoFile = name + String(kInfoExt);
-    bool holdsCopy = false;
-    for (const String& file : files) {
-      if (file == copyFile || file == infoFile)
-        holdsCopy = true;
-      else if (file != name + String(kLockExt))
-        RemoveFile(PathJoin(Directory, file));  // a temporary file its program left half-written
-    }
-    if (!holdsCopy) {
+    if (!copy.FLock.TryLock(FileOf(Directory, program.Name, kLockExt))) continue;  // it runs
+    for (const String& file : program.Temporary) RemoveFile(PathJoin(Directory, file));
+    if (!program.HoldsCopy) {
       copy.FLock.RemoveAndRelease();
       continue;
     }
     copy.FDirectory = String(Directory);
-    copy.FName = name;
-    copy.FProblem = CheckCopy(FileOf(Directory, name, kCopyExt), FileOf(Directory, name, kInfoExt), copy.FInfo);
+    copy.FName = program.Name;
+    copy.FProblem = CheckCopy(FileOf(Directory, program.Name, kCopyExt),
+                              FileOf(Directory, program.Name, kInfoExt), copy.FInfo);
     copies.push_back(std::move(copy));
   }
   std::stable_sort(copies.begin(), copies.end(), [](const TLeftCopy& a, const TLeftCopy& b) {

@@ -83,7 +83,7 @@ class TLeftCopy {
 
 // The copies of Directory whose programs no longer run, oldest first, each checked (its
 // description read, its RTF complete and readable). Files of such programs that hold no copy
-// (a lock file, a half-written temporary file) are removed on the way.
+// (a lock file, a half-written temporary file) are removed on the way; files of other names stay.
 std::vector<TLeftCopy> FindLeftCopies(StringView Directory);
 
 class TRecoveryWriter;

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -194,6 +195,7 @@ TEST_F(RecoveryTest, UnreadableCopiesAreSetAside) {
   std::ofstream(dir / "good.info") << info;
   std::ofstream(dir / "stale.lock");
   std::ofstream(dir / "stale.rtf.tmp-AbC123") << "{\\rtf1 half";
+  std::ofstream(dir / "notes.txt") << "someone else's file";
 
   std::vector<TLeftCopy> left = FindLeftCopies(Dir());
   ASSERT_EQ(left.size(), std::size(cases) + 1);
@@ -216,7 +218,8 @@ TEST_F(RecoveryTest, UnreadableCopiesAreSetAside) {
   EXPECT_TRUE(FindLeftCopies(Dir()).empty());
   std::vector<std::string> remaining;
   for (const auto& entry : fs::directory_iterator(dir)) remaining.push_back(entry.path().filename().string());
-  EXPECT_EQ(remaining, std::vector<std::string>{"unreadable"});
+  std::sort(remaining.begin(), remaining.end());
+  EXPECT_EQ(remaining, (std::vector<std::string>{"notes.txt", "unreadable"}));
 }
 
 // A file name with a line break or a backslash stays one value of the description.
