@@ -37,6 +37,8 @@ class EditorX11Test : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display";
+    // No test finds the recovery copies another test left.
+    std::filesystem::remove_all(StateHome());
     // The server may still be resetting after the last test's connection closed.
     for (int attempt = 0; attempt < 40 && !display; ++attempt) {
       display = XOpenDisplay(nullptr);
@@ -206,7 +208,6 @@ TEST_F(EditorX11Test, OpensTheFileNamedOnTheCommandLine) {
 TEST_F(EditorX11Test, WorkTypedBeforeAKillComesBackAtTheNextStart) {
   const std::string dir = ::testing::TempDir() + "quillet-x11-recover";
   std::filesystem::remove_all(dir);
-  std::filesystem::remove_all(StateHome());
   std::filesystem::create_directories(dir);
   std::ofstream(dir + "/letter.rtf") << "{\\rtf1\\ansi Dear Pat,\\par}";
 
