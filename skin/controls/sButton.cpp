@@ -824,6 +824,12 @@ void TsButton::WndProc(TMessage& Message) {
     Message.Result = 0;
     return;
   }
+  if (Message.Msg == CN_COMMAND && HIWORD(Message.WParam) == BN_DOUBLECLICKED) {
+    // An owner-drawn window reports a quick second click as a double click.
+    ButtonClicked();
+    Message.Result = 0;
+    return;
+  }
   if (SkinMessage(Message, [this](TMessage& m) { TButton::WndProc(m); })) return;
   TButton::WndProc(Message);
 }
