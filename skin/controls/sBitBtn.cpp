@@ -17,6 +17,11 @@ void TsBitBtn::AfterConstruction() {
   FCommonData->Loaded();
 }
 
+void TsBitBtn::BeforeDestruction() {
+  Stop();
+  TBitBtn::BeforeDestruction();
+}
+
 void TsBitBtn::Loaded() {
   TBitBtn::Loaded();
   // The image list's picture takes the glyph's place.

@@ -636,6 +636,11 @@ void TsButton::AfterConstruction() {
   FCommonData->Loaded();
 }
 
+void TsButton::BeforeDestruction() {
+  Stop();
+  TButton::BeforeDestruction();
+}
+
 void TsButton::Loaded() {
   TButton::Loaded();
   CacheCanvas()->SetFont(Font());

@@ -132,6 +132,8 @@ class TsButton : public TButton, public TacButtonSkin {
   ~TsButton() override;
   String ClassName() const override { return u"TsButton"; }
   void AfterConstruction() override;
+  // Stops a running fade while its timer (an owned component) still exists.
+  void BeforeDestruction() override;
   void Loaded() override;
 
   int ContentMargin() const { return FContentMargin; }

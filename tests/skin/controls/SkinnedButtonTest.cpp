@@ -8,6 +8,7 @@
 
 #include "platform/framework/ExtCtrls.h"
 #include "platform/graphics/Gdi.h"
+#include "skin/controls/acAlphaImageList.h"
 #include "skin/controls/sBitBtn.h"
 #include "skin/controls/sButton.h"
 #include "skin/controls/sSkinControls.h"
@@ -292,6 +293,33 @@ TEST_F(SkinnedButtonTest, ASkinChangeTellsEverySkinnedControlOnceAndRebindsIt) {
   EXPECT_EQ(SendMessageW(dynamic_cast<TWinControl*>(skinned[0])->Handle(), SM_ALPHACMD,
                          MakeAlphaCmd(CMD_QUERY_APPLICATION), 0),
             reinterpret_cast<LRESULT>(Application));
+}
+
+TEST_F(SkinnedButtonTest, GlyphsFromAPictureOrAnImageListAreDrawnWhereTheLayoutPutsThem) {
+  TBitmap red;
+  red.SetPixels(skintest::MakeBitmap(16, 16, [](int, int) { return skintest::Solid(255, 0, 0); }));
+  red.SetAlphaFormat(afDefined);
+  auto* list = NewComponent<TsAlphaImageList>(form);
+  list->Add(&red, nullptr);
+
+  auto* glyphButton = NewChild<TsBitBtn>(form, Bounds(10, 10, 60, 30));
+  glyphButton->SkinData()->SetSkinSection(u"BUTTON");
+  glyphButton->SetGlyph(&red);
+  auto* listButton = NewChild<TsBitBtn>(form, Bounds(10, 50, 60, 30));
+  listButton->SkinData()->SetSkinSection(u"BUTTON");
+  listButton->SetImages(list);
+  listButton->SetImageIndex(0);
+  Settle();
+  for (TsBitBtn* b : {glyphButton, listButton}) {
+    const POINT at = b->Placement(0).glyph;
+    const POINT middle = b->ClientToScreen(POINT{at.x + 8, at.y + 8});
+    const Bgra enabled = backend->ScreenPixel(middle.x, middle.y);
+    EXPECT_TRUE(enabled.r >= 254 && enabled.g <= 1 && enabled.b <= 1) << "the opaque red glyph";
+    b->SetEnabled(false);
+    Settle();
+    const Bgra disabled = backend->ScreenPixel(middle.x, middle.y);
+    EXPECT_TRUE(disabled.r < 255 && disabled.b > 0) << "half blended over the face";
+  }
 }
 
 TEST_F(SkinnedButtonTest, TheDefaultSectionOfAButtonIsBUTTONAndNamesAreUpperCased) {
