@@ -22,8 +22,7 @@ void TsImgListItem::Assign(TPersistent* Source) {
 }
 
 TsAlphaImageList::TsAlphaImageList(TComponent* AOwner)
-    : TCustomImageList(AOwner),
-      FItems(std::make_unique<TCollection>(this, [](TCollection* c) {
+    : TCustomImageList(AOwner), FItems(std::make_unique<TCollection>(this, [](TCollection* c) {
         return std::make_unique<TsImgListItem>(c);
       })) {}
 
@@ -180,7 +179,8 @@ void RegisterAlphaImageListClasses() {
     i->FImageFormat = ValueToEnum<TsImageFormat>(v);
   });
   RegisterProperty<TsImgListItem>(u"ImgData", [](TsImgListItem* i, const TFormValue& v) {
-    if (v.Kind != TFormValue::TKind::Binary) throw EReadError(u"ImgData holds a picture file's bytes");
+    if (v.Kind != TFormValue::TKind::Binary)
+      throw EReadError(u"ImgData holds a picture file's bytes");
     const std::span<const uint8_t> bytes = v.Bytes();
     i->ImgData.assign(bytes.begin(), bytes.end());
   });

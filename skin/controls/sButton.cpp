@@ -21,8 +21,9 @@ namespace {
 // A 32-bit copy of a glyph bitmap; a 32-bit picture without a single opaque pixel is taken as
 // one without alpha (its fourth byte is padding).
 Bitmap GlyphPixels(TBitmap* Glyph, bool& HasAlpha) {
-  Bitmap pixels = Glyph->Pixels().BitsPerPixel() == 32 ? Glyph->Pixels()
-                                                         : Glyph->Pixels().ConvertedTo(PixelFormat::Bgra32);
+  Bitmap pixels = Glyph->Pixels().BitsPerPixel() == 32
+                      ? Glyph->Pixels()
+                      : Glyph->Pixels().ConvertedTo(PixelFormat::Bgra32);
   HasAlpha = false;
   if (Glyph->Pixels().BitsPerPixel() == 32) {
     for (int y = 0; y < pixels.Height() && !HasAlpha; ++y)
@@ -67,8 +68,10 @@ void DrawClassicGlyph(const TacGlyphInfo& Info, Bitmap& Pixels, Bitmap* Dst) {
   const int fw = Pixels.Width() / n;
   int frame = 0;
   if (n > 1 && Info.Enabled) {
-    if (Info.State == 1) frame = 1;
-    else if (Info.State == 2) frame = Info.Down + 2 < n ? Info.Down + 2 : 1;
+    if (Info.State == 1)
+      frame = 1;
+    else if (Info.State == 2)
+      frame = Info.Down + 2 < n ? Info.Down + 2 : 1;
     frame = std::min(frame, n - 1);
   }
   const int keyColumn = Info.Enabled ? frame * fw : 0;
@@ -108,12 +111,14 @@ void DrawButtonGlyph(const TacGlyphInfo& Info, TsCommonData& Data, TCanvas* Targ
         DrawAlphaGlyph(dst, src, cache, Info.Reflected, blend0, grey, false, TCacheInfo{}, &pixels);
       } else {
         int blend = blend0;
-        if (!Info.Enabled && Info.DisabledGlyphKind.Contains(dgBlended)) blend = std::max(blend, 50);
+        if (!Info.Enabled && Info.DisabledGlyphKind.Contains(dgBlended))
+          blend = std::max(blend, 50);
         DrawOntoCanvas(Target, dst, pixels, src, Info.Reflected, blend, grey);
       }
       return;
     }
-    if (cache) DrawClassicGlyph(Info, pixels, cache);
+    if (cache)
+      DrawClassicGlyph(Info, pixels, cache);
     else {
       Bitmap area(Info.GlyphRect.Width(), Info.GlyphRect.Height(), PixelFormat::Bgra32);
       BitBlt(TacBitmapDC(&area, {0, 0, area.Width(), area.Height()}).Handle(), 0, 0, area.Width(),
@@ -143,14 +148,18 @@ void DrawButtonGlyph(const TacGlyphInfo& Info, TsCommonData& Data, TCanvas* Targ
   const RECT src{fw * frame, 0, fw * frame + fw, image.Height()};
   const RECT dst{Info.GlyphRect.left, Info.GlyphRect.top, Info.GlyphRect.left + fw,
                  Info.GlyphRect.top + image.Height()};
-  if (!Target) DrawAlphaGlyph(dst, src, cache, Info.Reflected, blend, grey, false, TCacheInfo{}, &image.Pixels());
-  else DrawOntoCanvas(Target, dst, image.Pixels(), src, Info.Reflected, blend, grey);
+  if (!Target)
+    DrawAlphaGlyph(dst, src, cache, Info.Reflected, blend, grey, false, TCacheInfo{},
+                   &image.Pixels());
+  else
+    DrawOntoCanvas(Target, dst, image.Pixels(), src, Info.Reflected, blend, grey);
 }
 
 // --- TacButtonSkin ---
 
 TacButtonSkin::TacButtonSkin(TButton& Button, int Kind)
-    : FRegion(kRegionWanted), FButton(Button),
+    : FRegion(kRegionWanted),
+      FButton(Button),
       FCommonData(std::make_unique<TsCtrlSkinData>(&Button, true)) {
   FCommonData->COC = Kind;
 }
@@ -291,7 +300,8 @@ void TacButtonSkin::PrepareButtonCache() {
   if (!FButton.Enabled() || (FButton.Action() && !FButton.Enabled())) {
     const TCacheInfo under = GetParentCache(data);
     PaintDisabledLook(cache, FDisabledKind,
-                      FButton.Parent() ? GetParentColor(FButton.Parent()) : clBtnFace, offset, under);
+                      FButton.Parent() ? GetParentColor(FButton.Parent()) : clBtnFace, offset,
+                      under);
   }
   data.BGChanged = false;
 }
@@ -377,8 +387,10 @@ void TacButtonSkin::DrawUnskinned(const DRAWITEMSTRUCT& Item) {
     FrameRect(Item.hDC, &r, GetSysColorBrush(COLOR_WINDOWFRAME));
     InflateRect(&r, -1, -1);
   }
-  if (pressed) FrameRect(Item.hDC, &r, GetSysColorBrush(COLOR_BTNSHADOW));
-  else DrawEdge(Item.hDC, &r, EDGE_RAISED, BF_RECT);
+  if (pressed)
+    FrameRect(Item.hDC, &r, GetSysColorBrush(COLOR_BTNSHADOW));
+  else
+    DrawEdge(Item.hDC, &r, EDGE_RAISED, BF_RECT);
   const int saved = SaveDC(Item.hDC);
   SelectObject(Item.hDC, FButton.Font()->Handle());
   SetBkMode(Item.hDC, TRANSPARENT);
@@ -386,7 +398,8 @@ void TacButtonSkin::DrawUnskinned(const DRAWITEMSTRUCT& Item) {
   if (pressed) OffsetRect(&text, 1, 1);
   SetTextColor(Item.hDC, GetSysColor(enabled ? COLOR_BTNTEXT : COLOR_GRAYTEXT));
   const String caption = FButton.Caption();
-  DrawTextW(Item.hDC, caption.c_str(), int(caption.size()), &text, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+  DrawTextW(Item.hDC, caption.c_str(), int(caption.size()), &text,
+            DT_CENTER | DT_VCENTER | DT_SINGLELINE);
   RestoreDC(Item.hDC, saved);
   if (focused) {
     RECT f = Item.rcItem;
@@ -495,8 +508,10 @@ bool TacButtonSkin::SkinMessage(TMessage& Message, const TWndMethod& Inherited) 
       HandleControlMessage(Message, data);
       WithoutRedraw(Message, Inherited);
       FInFocusHandling = false;
-      if (FadeTimer) FadeStep(FadeTimer);
-      else data.Invalidate();
+      if (FadeTimer)
+        FadeStep(FadeTimer);
+      else
+        data.Invalidate();
       return true;
     case WM_KILLFOCUS:
     case CM_EXIT:
@@ -629,7 +644,9 @@ TsButton::TsButton(TComponent* AOwner) : TButton(AOwner), TacButtonSkin(*this, C
   SetWordWrap(true);
 }
 
-TsButton::~TsButton() { Stop(); }
+TsButton::~TsButton() {
+  Stop();
+}
 
 void TsButton::AfterConstruction() {
   TButton::AfterConstruction();
@@ -687,7 +704,8 @@ SIZE TsButton::CaptionSize() const {
   canvas->SetFont(Font());
   const int imageWithMargins = ImageSize().cx + ImageMargins()->Left() + ImageMargins()->Right();
   RECT r{0, 0, Width(), 0};
-  UINT format = DT_CALCRECT | DT_CENTER | DT_EXPANDTABS | (WordWrap() ? UINT(DT_WORDBREAK) : UINT(DT_SINGLELINE));
+  UINT format = DT_CALCRECT | DT_CENTER | DT_EXPANDTABS |
+                (WordWrap() ? UINT(DT_WORDBREAK) : UINT(DT_SINGLELINE));
   if (FStyle == bsCommandLink) {
     r.right = Width() - 2 * FContentMargin - imageWithMargins - 6;
     canvas->Font()->SetStyle(canvas->Font()->Style() + TFontStyles{fsBold});
@@ -756,11 +774,21 @@ RECT TsButton::GlyphRect() const {
     OffsetRect(&r, m.Left() + FContentMargin, FContentMargin);
   } else {
     switch (ImageAlignment()) {
-      case iaLeft: OffsetRect(&r, m.Left() + FContentMargin, middleY); break;
-      case iaRight: OffsetRect(&r, Width() - m.Right() - FContentMargin - image.cx, middleY); break;
-      case iaTop: OffsetRect(&r, middleX, m.Top() + FContentMargin); break;
-      case iaBottom: OffsetRect(&r, middleX, Height() - m.Bottom() - FContentMargin - image.cy); break;
-      default: OffsetRect(&r, middleX, middleY); break;
+      case iaLeft:
+        OffsetRect(&r, m.Left() + FContentMargin, middleY);
+        break;
+      case iaRight:
+        OffsetRect(&r, Width() - m.Right() - FContentMargin - image.cx, middleY);
+        break;
+      case iaTop:
+        OffsetRect(&r, middleX, m.Top() + FContentMargin);
+        break;
+      case iaBottom:
+        OffsetRect(&r, middleX, Height() - m.Bottom() - FContentMargin - image.cy);
+        break;
+      default:
+        OffsetRect(&r, middleX, middleY);
+        break;
     }
   }
   if (CurrentState() == 2) OffsetRect(&r, 1, 1);
@@ -851,20 +879,26 @@ void RegisterButtonSkinProperties() {
     b->SetAnimatEvents(ValueToSet<TacAnimEvent>(v));
   });
   RegisterProperty<B>(u"DisabledKind", [](B* b, const TFormValue& v) {
-    if (v.Kind != TFormValue::TKind::Set) throw EReadError(u"DisabledKind is a set: [dkBlended, dkGrayed]");
+    if (v.Kind != TFormValue::TKind::Set)
+      throw EReadError(u"DisabledKind is a set: [dkBlended, dkGrayed]");
     int kind = 0;
     for (const String& ident : v.Idents) {
-      if (ident == u"dkBlended") kind |= dkBlended;
-      else if (ident == u"dkGrayed") kind |= dkGrayed;
-      else throw EReadError(u"Unknown disabled look " + ident);
+      if (ident == u"dkBlended")
+        kind |= dkBlended;
+      else if (ident == u"dkGrayed")
+        kind |= dkGrayed;
+      else
+        throw EReadError(u"Unknown disabled look " + ident);
     }
     b->SetDisabledKind(kind);
   });
   RegisterProperty<B>(u"Down", [](B* b, const TFormValue& v) { b->SetDown(ValueToBool(v)); });
   RegisterProperty<B>(u"FocusMargin",
                       [](B* b, const TFormValue& v) { b->SetFocusMargin(ValueToInt(v)); });
-  RegisterProperty<B>(u"ShowFocus", [](B* b, const TFormValue& v) { b->SetShowFocus(ValueToBool(v)); });
-  RegisterProperty<B>(u"Reflected", [](B* b, const TFormValue& v) { b->SetReflected(ValueToBool(v)); });
+  RegisterProperty<B>(u"ShowFocus",
+                      [](B* b, const TFormValue& v) { b->SetShowFocus(ValueToBool(v)); });
+  RegisterProperty<B>(u"Reflected",
+                      [](B* b, const TFormValue& v) { b->SetReflected(ValueToBool(v)); });
 }
 
 }  // namespace
@@ -883,8 +917,9 @@ void RegisterButtonClasses() {
                               {u"aeMouseUp", aeMouseUp},
                               {u"aeGlobalDef", aeGlobalDef}});
   RegisterEnum<TsDisabledGlyphKindItem>({{u"dgBlended", dgBlended}, {u"dgGrayed", dgGrayed}});
-  RegisterEnum<TButtonStyle>(
-      {{u"bsPushButton", bsPushButton}, {u"bsCommandLink", bsCommandLink}, {u"bsSplitButton", bsSplitButton}});
+  RegisterEnum<TButtonStyle>({{u"bsPushButton", bsPushButton},
+                              {u"bsCommandLink", bsCommandLink},
+                              {u"bsSplitButton", bsSplitButton}});
 
   RegisterClass<TsButton>(u"TsButton");
   RegisterButtonSkinProperties<TsButton>();

@@ -31,9 +31,11 @@ class AlphaImageListTest : public fwtest::FrameworkTest {
     RegisterSkinControls();
   }
   TsAlphaImageList* Read(const std::vector<std::vector<uint8_t>>& items) {
-    std::string text = "Form1: TForm {\n  List: TsAlphaImageList {\n    Width = 16 Height = 16\n"
-                       "    Items = [\n";
-    for (const auto& item : items) text += "      { ImageFormat = ifPNG ImgData = hex \"" + fwtest::Hex(item) + "\" }\n";
+    std::string text =
+        "Form1: TForm {\n  List: TsAlphaImageList {\n    Width = 16 Height = 16\n"
+        "    Items = [\n";
+    for (const auto& item : items)
+      text += "      { ImageFormat = ifPNG ImgData = hex \"" + fwtest::Hex(item) + "\" }\n";
     text += "    ]\n  }\n}\n";
     const TFormDescription description = ParseFormText(text, u"test.qfm", ".");
     form = NewComponent<TForm>(Application);
@@ -60,8 +62,8 @@ TEST_F(AlphaImageListTest, PngItemsBecomeImagesWithTheirAlphaAndAreDroppedAfterw
 }
 
 TEST_F(AlphaImageListTest, AnUndecodableItemLeavesAnEmptyImageAndTheOthersInPlace) {
-  TsAlphaImageList* list = Read({Png({0, 0, 255, 255}), {0x89, 'P', 'N', 'G', 1, 2, 3},
-                                 Png({255, 0, 0, 255})});
+  TsAlphaImageList* list =
+      Read({Png({0, 0, 255, 255}), {0x89, 'P', 'N', 'G', 1, 2, 3}, Png({255, 0, 0, 255})});
   ASSERT_NE(list, nullptr);
   EXPECT_TRUE(errors.empty());
   ASSERT_EQ(list->Count(), 3);
@@ -77,7 +79,8 @@ TEST_F(AlphaImageListTest, AFileThatIsNotAPictureIsReportedAndAddsNothing) {
   ASSERT_NE(list, nullptr);
   const std::string path = "/tmp/quillet-alpha-list-not-a-picture.png";
   WriteFileAtomic(Utf8ToString(path), Bytes{'n', 'o', 't'});
-  backend->Script([this] { ASSERT_TRUE(win::ClickChildByText(*backend, GetForegroundWindow(), u"OK")); });
+  backend->Script(
+      [this] { ASSERT_TRUE(win::ClickChildByText(*backend, GetForegroundWindow(), u"OK")); });
   list->LoadFromFile(Utf8ToString(path));
   EXPECT_EQ(list->Count(), 1);
 }

@@ -137,7 +137,8 @@ class SkinnedButtonTest : public fwtest::FrameworkTest {
     parent.FillColor = kFormColour;
     PaintSection(manager->GetSkinIndex(u"BUTTON"), u"BUTTON", parent, -1, -1, manager, bmp.get(),
                  {c->Left(), c->Top()}, {0, 0, c->Width(), c->Height()}, state, true);
-    if (disabled) PaintDisabledLook(bmp.get(), dkBlended, kFormColour, {c->Left(), c->Top()}, parent);
+    if (disabled)
+      PaintDisabledLook(bmp.get(), dkBlended, kFormColour, {c->Left(), c->Top()}, parent);
     return std::move(*bmp);
   }
   // The number of pixels of the control on the screen whose colour differs from expected.
@@ -184,8 +185,18 @@ TEST_F(SkinnedButtonTest, EachStateShowsTheSectionPaintedForItOverTheParent) {
       {"pressed, dragged off", [&] { backend->MoveTo(away); }, 1, false},
       {"released", [&] { backend->Release(); }, 1, false},
       {"disabled", [&] { button->SetEnabled(false); }, 0, true},
-      {"focused", [&] { button->SetEnabled(true); button->SetFocus(); }, 1, false},
-      {"default", [&] { other->SetFocus(); button->SetDefault(true); }, 1, false},
+      {"focused",
+       [&] {
+         button->SetEnabled(true);
+         button->SetFocus();
+       },
+       1, false},
+      {"default",
+       [&] {
+         other->SetFocus();
+         button->SetDefault(true);
+       },
+       1, false},
   };
   for (const Step& step : steps) {
     SCOPED_TRACE(step.name);
@@ -240,7 +251,8 @@ TEST_F(SkinnedButtonTest, CornersThroughThreeTransparentPanelsComeFromTheOutermo
     SCOPED_TRACE(testing::Message() << corner.x << "," << corner.y);
     const Bgra got = cache->Pixel32(corner.x, corner.y);
     const Bgra want = host->Picture.Pixel32(ox + corner.x, oy + corner.y);
-    EXPECT_EQ((std::array<int, 3>{got.r, got.g, got.b}), (std::array<int, 3>{want.r, want.g, want.b}));
+    EXPECT_EQ((std::array<int, 3>{got.r, got.g, got.b}),
+              (std::array<int, 3>{want.r, want.g, want.b}));
   }
 }
 
