@@ -210,6 +210,9 @@ TsFadeTimer::TsFadeTimer(TComponent* OwnerControl) : TTimer(OwnerControl) {
 
 TsFadeTimer::~TsFadeTimer() {
   *FAlive = false;
+  // Freed with its control (a component of it) before the control's own destructor stops the
+  // fade: the control's reference must not point at a freed timer then.
+  if (FOwnerRef && *FOwnerRef == this) *FOwnerRef = nullptr;
   --gLiveFadeTimers;
 }
 
@@ -288,7 +291,12 @@ bool TsFadeTimer::ToEnd() {
     return false;
   }
   if (FadeLevel >= 0 && FadeLevel <= Iterations) return false;
+  TWinControl* control = FadeWindowControl(*FOwnerData);
+  HWND window = control && control->HandleAllocated() ? control->Handle() : nullptr;
   SendToControl(*FOwnerData, CMD_FADE_FINISH, 0);
+  // The last frame is a blend rounded a shade short of the new look; the control shows its
+  // cache itself once more.
+  if (window && IsWindow(window)) InvalidateRect(window, nullptr, FALSE);
   return true;
 }
 
@@ -317,7 +325,9 @@ void TsFadeTimer::Timer() {
 void StopFadeNow(TsFadeTimer*& Timer) {
   TsFadeTimer* timer = Timer;
   Timer = nullptr;
-  if (!timer || timer->FFreeAfterTick || timer->ComponentState().Contains(csDestroying)) return;
+  if (!timer) return;
+  timer->FOwnerRef = nullptr;
+  if (timer->FFreeAfterTick || timer->ComponentState().Contains(csDestroying)) return;
   timer->SetEnabled(false);
   timer->FDirection = fdNone;
   timer->FOwnerData = nullptr;
@@ -337,6 +347,7 @@ void StartFade(TsFadeTimer*& Timer, TsCommonData& Data, bool HalfIterations,
   } else {
     Timer->FadeLevel = section->FadingIterations;
   }
+  Timer->FOwnerRef = &Timer;
   Timer->SetOwnerData(&Data);
   if (HalfIterations) Timer->Iterations /= 2;
   if (Timer->FadeLevel >= Timer->Iterations || Timer->FadeLevel <= 0) Timer->FadeLevel = 1;

@@ -144,6 +144,9 @@ class TsFadeTimer : public TTimer {
   bool FInTimer = false;       // inside a tick
   bool FFreeAfterTick = false;  // stopped inside its own tick: freed when the tick returns
   std::shared_ptr<bool> FAlive = std::make_shared<bool>(true);
+  TsFadeTimer** FOwnerRef = nullptr;  // the control's reference to this timer
+  friend void StartFade(TsFadeTimer*& Timer, TsCommonData& Data, bool HalfIterations,
+                        TFadeDirection Direction);
 };
 
 // Starts (or turns round) the fade of the control to the look its cache gets next.
