@@ -80,12 +80,16 @@ void TsAlphaImageList::GenerateStdList() {
     Clear();
     for (int i = 0; i < FItems->Count(); ++i) {
       TBitmap picture;
-      if (!DecodeItem(Item(i), picture)) {
-        picture.SetPixelFormat(pf32bit);
-        picture.SetSize(Width(), Height());
-        picture.SetAlphaFormat(afDefined);
+      if (DecodeItem(Item(i), picture)) {
+        Add(&picture, nullptr);
+        continue;
       }
-      Add(&picture, nullptr);
+      // A white mask makes the empty picture transparent (an all-zero alpha reads as opaque).
+      picture.SetSize(Width(), Height());
+      TBitmap mask(Width(), Height());
+      mask.Canvas()->Brush()->SetColor(clWhite);
+      mask.Canvas()->FillRect({0, 0, Width(), Height()});
+      Add(&picture, &mask);
     }
   } catch (...) {
     EndUpdate();

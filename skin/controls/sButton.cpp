@@ -287,6 +287,7 @@ void TacButtonSkin::PrepareButtonCache() {
     DrawContent(state);
   }
   CutBorderCorners(state);
+  FCacheState = CurrentState();
   if (!FButton.Enabled() || (FButton.Action() && !FButton.Enabled())) {
     const TCacheInfo under = GetParentCache(data);
     PaintDisabledLook(cache, FDisabledKind,
@@ -326,7 +327,7 @@ void TacButtonSkin::PaintButtonWindow(HDC DC) {
                          bounds.right > client.right || bounds.bottom > client.bottom;
     }
     if (FRegion == kRegionWanted) RegionChanged = true;
-    if (RegionChanged) data.BGChanged = true;
+    if (RegionChanged || CurrentState() != FCacheState) data.BGChanged = true;
     if (data.BGChanged) PrepareButtonCache();
     if (RegionChanged) {
       FillCornersFromParent(data, CurrentState());
@@ -353,10 +354,14 @@ void TacButtonSkin::Fade(TacAnimEvent Event, TFadeDirection Direction, bool Half
 void TacButtonSkin::WithoutRedraw(TMessage& Message, const TWndMethod& Inherited) {
   const HWND window = FButton.HandleAllocated() ? FButton.Handle() : nullptr;
   if (window) SendMessageW(window, WM_SETREDRAW, FALSE, 0);
+  // Switching redraw off drops what was waiting to be painted, so the window is repainted whole
+  // once it is back on.
   struct Restore {
     HWND w;
     ~Restore() {
-      if (w && IsWindow(w)) SendMessageW(w, WM_SETREDRAW, TRUE, 0);
+      if (!w || !IsWindow(w)) return;
+      SendMessageW(w, WM_SETREDRAW, TRUE, 0);
+      RedrawWindow(w, nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME);
     }
   } restore{window};
   Inherited(Message);

@@ -122,6 +122,8 @@ class TacButtonSkin {
   // Runs Inherited with the window's redraw switched off.
   void WithoutRedraw(TMessage& Message, const TWndMethod& Inherited);
   bool FInFocusHandling = false;
+  // The state the cache was painted for: the window changes its pushed state on its own.
+  int FCacheState = -1;
 };
 
 class TsButton : public TButton, public TacButtonSkin {

@@ -287,7 +287,8 @@ void FillCornersFromParent(TsCommonData& Data, int State);
 
 // --- Messages ---
 // Called by a skinned control's window procedure before its own handling; true when the
-// message was consumed (Message.Result is the answer).
+// message was consumed (Message.Result is the answer). Inside a control's member functions call
+// it as ::HandleControlMessage: TControl has a private member of that name.
 bool HandleControlMessage(TMessage& Message, TsCommonData& Data);
 bool HandleSkinCommand(TMessage& Message, TsCommonData& Data);
 
