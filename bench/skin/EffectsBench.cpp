@@ -47,3 +47,4 @@ void BM_FadeFrame(benchmark::State& state) {
 BENCHMARK(BM_FadeFrame)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
+BENCHMARK_MAIN();
