@@ -1,6 +1,7 @@
 // A skinned push button of 120 x 30 with the built-in skin on the headless screen: one change
 // between the normal and the hot look (the mouse entering or leaving), from the message to the
-// pixels on the window's surface, without a fade.
+// pixels on the window's surface. The button's AnimatEvents are empty and glowing is off, so the
+// change is the repaint itself (BM_FadeFrame measures the fade's frames).
 
 #include <benchmark/benchmark.h>
 
@@ -30,6 +31,8 @@ void BM_ButtonRepaint(benchmark::State& state) {
   button->SetParent(form);
   button->SetBounds(20, 20, 120, 30);
   button->SetCaption(u"Replace");
+  button->SetAnimatEvents({});
+  manager->SetAllowGlowing(false);
   Application->ProcessMessages();
   bool hot = false;
   for (auto _ : state) {

@@ -4,10 +4,12 @@
 #include "skin/controls/sButton.h"
 #include "skin/data/sSkinManager.h"
 #include "skin/render/sCommonData.h"
+#include "skin/render/sFade.h"
 
 void RegisterSkinControls() {
   RegisterSkinManagerClasses();
   RegisterCommonDataClasses();
   RegisterAlphaImageListClasses();
   RegisterButtonClasses();
+  InstallSkinEffects();
 }
