@@ -207,6 +207,21 @@ TEST_F(SkinnedButtonTest, EachStateShowsTheSectionPaintedForItOverTheParent) {
   }
 }
 
+TEST_F(SkinnedButtonTest, ButtonsOfAFormShownLaterArePaintedThoughTheFocusMovedFirst) {
+  // Showing a form moves the focus among its controls before anything is painted; the buttons'
+  // handling of that switches their redraw off and on.
+  TForm* dialog = NewComponent<TForm>(Application);
+  dialog->SetColor(kFormColour);
+  dialog->SetBoundsRect(Bounds(60, 300, 240, 120));
+  TsButton* ok = NewButton(dialog, Bounds(10, 10, 75, 25));
+  TsButton* cancel = NewButton(dialog, Bounds(100, 10, 75, 25));
+  backend->MoveTo({5, 5});
+  dialog->Show();
+  Settle();
+  EXPECT_EQ(ScreenDifferences(cancel, Composed(cancel, 0, false)), 0);
+  EXPECT_EQ(ScreenDifferences(ok, Composed(ok, ok->CurrentState(), false)), 0);
+}
+
 TEST_F(SkinnedButtonTest, TheBorderKeyCornersAreHolesInTheWindowRegion) {
   TsButton* button = NewButton(form, Bounds(10, 10, 90, 26));
   Settle();
