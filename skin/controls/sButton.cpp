@@ -167,6 +167,18 @@ TacButtonSkin::TacButtonSkin(TButton& Button, int Kind)
 TacButtonSkin::~TacButtonSkin() {
   Stop();
   DeleteRegion();
+  HoldHints(false);
+}
+
+void TacButtonSkin::HoldHints(bool Hold) {
+  if (Hold == FHintsHeld || !Application) return;
+  FHintsHeld = Hold;
+  if (Hold) {
+    FSavedShowHint = Application->ShowHint();
+    Application->SetShowHint(false);
+  } else {
+    Application->SetShowHint(FSavedShowHint);
+  }
 }
 
 void TacButtonSkin::DeleteRegion() {
@@ -578,6 +590,7 @@ bool TacButtonSkin::SkinMessage(TMessage& Message, const TWndMethod& Inherited) 
       if (!enabled || designing || FDown) return false;
       Inherited(Message);
       data.FUpdating = false;
+      HoldHints(true);
       FMouseClicked = true;
       RegionChanged = true;
       data.FUpdating = data.IsUpdating();
@@ -587,6 +600,7 @@ bool TacButtonSkin::SkinMessage(TMessage& Message, const TWndMethod& Inherited) 
     case WM_LBUTTONUP: {
       if (!enabled || designing || !FMouseClicked) return false;
       FMouseClicked = false;
+      HoldHints(false);
       if (FadeTimer) {
         // The pressed look is shown before the release's fade starts from it.
         Stop();
@@ -620,6 +634,8 @@ bool TacButtonSkin::SkinMessage(TMessage& Message, const TWndMethod& Inherited) 
       break;
     case CM_CANCELMODE:
       HideControlGlow(data);
+      FMouseClicked = false;
+      HoldHints(false);
       break;
     case CM_VISIBLECHANGED:
       data.BGChanged = true;

@@ -124,6 +124,10 @@ class TacButtonSkin {
   bool FInFocusHandling = false;
   // The state the cache was painted for: the window changes its pushed state on its own.
   int FCacheState = -1;
+  // Hints are off while the button is held; the application's setting comes back on release.
+  void HoldHints(bool Hold);
+  bool FHintsHeld = false;
+  bool FSavedShowHint = true;
 };
 
 class TsButton : public TButton, public TacButtonSkin {

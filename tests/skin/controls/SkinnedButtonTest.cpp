@@ -202,6 +202,8 @@ TEST_F(SkinnedButtonTest, EachStateShowsTheSectionPaintedForItOverTheParent) {
     SCOPED_TRACE(step.name);
     step.act();
     Settle();
+    EXPECT_EQ(Application->ShowHint(), std::string(step.name).starts_with("pressed") ? false : true)
+        << "hints are off while the button is held";
     EXPECT_EQ(button->CurrentState(), step.state);
     EXPECT_EQ(ScreenDifferences(button, Composed(button, step.state, step.disabled)), 0);
   }
