@@ -623,7 +623,7 @@ bool TacButtonSkin::SkinMessage(TMessage& Message, const TWndMethod& Inherited) 
       break;
   }
 
-  HandleControlMessage(Message, data);
+  if (HandleControlMessage(Message, data)) return true;
   Inherited(Message);
   switch (Message.Msg) {
     case WM_SETFONT:
