@@ -99,6 +99,19 @@ class TBlackSkinnedHost : public TCustomControl {
   }
 };
 
+// A windowless control filling itself with one colour (the key colour: it shows nothing).
+class TColourBlock : public TGraphicControl {
+ public:
+  using TGraphicControl::TGraphicControl;
+  TColor Fill = clRed;
+
+ protected:
+  void Paint() override {
+    Canvas()->Brush()->SetColor(Fill);
+    Canvas()->FillRect({0, 0, Width(), Height()});
+  }
+};
+
 class SkinnedButtonTest : public fwtest::FrameworkTest {
  protected:
   void SetUp() override {
@@ -291,6 +304,30 @@ TEST_F(SkinnedButtonTest, AControlReportsOneColourWhoeverAsks) {
   EXPECT_EQ(TColor(SendMessageW(panel->Handle(), SM_ALPHACMD, MakeAlphaCmd(CMD_QUERY_BG_COLOR), 0)),
             expected);
   EXPECT_EQ(GetParentColor(panel), expected);
+}
+
+TEST_F(SkinnedButtonTest, AContainerPaintsItsWindowlessChildrenOverItsBackground) {
+  auto* host = NewChild<TPictureHost>(form, Bounds(5, 5, 200, 120));
+  auto* panel = NewChild<TSkinnedPanel>(host, Bounds(10, 20, 150, 80));
+  panel->Data.SetSkinSection(u"TRANSPANEL");
+  NewChild<TColourBlock>(panel, Bounds(5, 5, 20, 10));
+  auto* hidden = NewChild<TColourBlock>(panel, Bounds(40, 5, 20, 10));
+  hidden->Fill = clFuchsia;
+  Settle();
+  auto target = MakeBitmap32(150, 80);
+  FillRect32(target.get(), {0, 0, 150, 80}, clWhite);
+  {
+    TacBitmapDC dc(target.get(), {0, 0, 150, 80});
+    PaintGraphicControls(dc.Handle(), panel, true, {0, 0});
+  }
+  const Bgra inside = target->Pixel32(10, 8);
+  EXPECT_EQ((std::array<int, 3>{inside.r, inside.g, inside.b}), (std::array<int, 3>{255, 0, 0}));
+  const Bgra keyed = target->Pixel32(45, 8);
+  EXPECT_EQ((std::array<int, 3>{keyed.r, keyed.g, keyed.b}), (std::array<int, 3>{255, 255, 255}))
+      << "a child showing the key colour at its corner is left out";
+  const Bgra outside = target->Pixel32(100, 60);
+  EXPECT_EQ((std::array<int, 3>{outside.r, outside.g, outside.b}),
+            (std::array<int, 3>{255, 255, 255}));
 }
 
 TEST_F(SkinnedButtonTest, ASkinChangeTellsEverySkinnedControlOnceAndRebindsIt) {
