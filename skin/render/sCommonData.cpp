@@ -8,6 +8,7 @@
 #include "platform/graphics/Gdi.h"
 #include "platform/windows/Windows.h"
 #include "skin/data/sSkinManager.h"
+#include "skin/render/sCommonDataBoundLabel.h"
 #include "skin/render/sSectionText.h"
 
 using namespace win;
@@ -1273,4 +1274,5 @@ void RegisterCommonDataClasses() {
       u"SkinManager", [](TsCommonData* d, TsSkinManager* m) { d->SetSkinManager(m); });
   RegisterProperty<TsCtrlSkinData>(u"HUEOffset", &TsCtrlSkinData::SetHUEOffset);
   RegisterProperty<TsCtrlSkinData>(u"Saturation", &TsCtrlSkinData::SetSaturation);
+  RegisterBoundLabelClasses();
 }
