@@ -4,6 +4,7 @@
 
 #include "editor/CaseChange.h"
 #include "editor/EditorGuards.h"
+#include "skin/controls/sSkinControls.h"
 #include "tests/editor/EditorTestSupport.h"
 
 namespace {
@@ -15,6 +16,7 @@ class ChangeCaseTest : public EditorLogicTest {
  protected:
   void SetUp() override {
     EditorLogicTest::SetUp();
+    RegisterSkinControls();  // the dialog's buttons are skinned ones
     RegisterChangeCaseDlgClasses();
     CaseFormat = cfSentencecase;
   }
