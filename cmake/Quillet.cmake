@@ -34,6 +34,11 @@ function(quillet_test name)
   add_test(NAME ${name} COMMAND ${name})
   set(env "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0")
   list(APPEND env "FONTCONFIG_FILE=${CMAKE_BINARY_DIR}/fontconfig/${ARG_FONTS}.conf")
+  # Each test program gets a temporary folder of its own inside its build tree, so tests that use
+  # fixed names there never meet another test program or another checkout's run.
+  set(tmp "${CMAKE_CURRENT_BINARY_DIR}/tmp/${name}/")
+  file(MAKE_DIRECTORY "${tmp}")
+  list(APPEND env "TEST_TMPDIR=${tmp}")
   if(ARG_X11)
     # X11 tests share one server: its pointer, focus and keyboard layout (a test switches the
     # layout), so they take turns.
