@@ -12,6 +12,7 @@
 #include "platform/framework/MessageDialogs.h"
 #include "platform/framework/SysUtils.h"
 #include "platform/windows/VirtualKeys.h"
+#include "skin/window/sSkinProvider.h"
 
 using namespace win;
 
@@ -500,6 +501,7 @@ void RegisterEditorClasses() {
   RegisterExtControls();
   RegisterComCtrls();
   RegisterButtons();
+  RegisterSkinProviderClasses();
   RegisterClass<TMainForm>(u"TMainForm");
 
 #define QUILLET_HANDLER(Name) RegisterHandler<TMainForm>(u"" #Name, &TMainForm::Name)

@@ -1,5 +1,6 @@
 // Quillet's entry point: the application, the main window and the Change Case dialog, then the
-// message loop until the main window closes. "quillet FILE" opens FILE once the window shows.
+// message loop until the main window closes. "quillet FILE" opens FILE once the window shows;
+// "quillet /acpreview" is the skin editor's preview, which opens no document.
 
 #include <cstdio>
 #include <cstdlib>
@@ -9,6 +10,7 @@
 #include "app/Editor.h"
 #include "platform/backends/x11/X11Backend.h"
 #include "platform/base/Errors.h"
+#include "skin/window/sSkinProvider.h"
 
 namespace {
 
@@ -37,9 +39,10 @@ int main(int argc, char** argv) {
     Application->Initialize();
     RegisterEditorClasses();
     Application->SetTitle(u"Quillet");
+    acPreviewMode = argc > 1 && std::string(argv[1]) == "/acpreview";
     Application->CreateForm(MainForm);
     Application->CreateForm(ChangeCaseDlg);
-    if (argc > 1) {
+    if (argc > 1 && !acPreviewMode) {
       MainForm->Show();
       try {
         MainForm->OpenDocumentFile(FullPath(argv[1]));

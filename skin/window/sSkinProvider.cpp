@@ -59,6 +59,9 @@ void TacAddedTitle::Changed() {
 TsSkinProvider::TsSkinProvider(TComponent* AOwner) : TComponent(AOwner) {
   FForm = dynamic_cast<TCustomForm*>(AOwner);
   if (!FForm) throw EComponentError(u"TsSkinProvider component may be used with forms only!");
+  FCommonData = std::make_unique<TsCommonData>(this, false);
+  FCommonData->COC = COC_TsSkinProvider;
+  FCommonData->SetSkinSection(u"FORM");
   // Another provider already serving the form keeps it.
   for (int i = 0; i < FForm->ComponentCount(); ++i) {
     auto* other = dynamic_cast<TsSkinProvider*>(FForm->Components(i));
@@ -103,29 +106,31 @@ TsSkinProvider::~TsSkinProvider() {
 void TsSkinProvider::Notification(TComponent* AComponent, TOperation Operation) {
   TComponent::Notification(AComponent, Operation);
   if (Operation != opRemove) return;
-  if (AComponent == FSkinManager) {
-    FSkinManager = nullptr;
+  if (FCommonData && AComponent == FFrame.SkinManager) {
     FFrame.SkinManager = nullptr;
     FFrame.SkinIndex = -1;
   }
   if (AComponent == FForm) FAttached = false;
 }
 
-TsSkinManager* TsSkinProvider::SkinManager() const { return FSkinManager ? FSkinManager : DefaultManager(); }
+TsSkinManager* TsSkinProvider::SkinManager() const { return FCommonData ? FCommonData->Manager() : nullptr; }
 
-void TsSkinProvider::SetSkinManager(TsSkinManager* Value) {
-  if (FSkinManager == Value) return;
-  if (FSkinManager) RemoveFreeNotification(FSkinManager);
-  FSkinManager = Value == DefaultManager() ? nullptr : Value;
-  if (FSkinManager) FreeNotification(FSkinManager);
-  PrepareForm();
-}
-
-void TsSkinProvider::SetSkinSection(const String& Value) {
-  String upper = Value;
-  for (char16_t& c : upper) c = char16_t(towupper(c));
-  FFrame.SkinSection = upper.empty() ? String(u"UNKNOWN") : upper;
-  if (!ComponentState().Contains(csLoading)) PrepareForm();
+void TsSkinProvider::AnswerParentBg(ParentBgInfo& Info) {
+  if (FFrame.BGChanged || !FFrame.CacheBmp) FFrame.PaintAll();
+  if (Info.PleaseDraw && Info.DC) {
+    FFrame.PaintClientBackground(Info.DC, Info.R);
+    Info.BgType = btCache;
+    return;
+  }
+  if ((FFrame.CtrlSkinState & 0x1) || !FFrame.CacheBmp) {
+    Info.Color = FFrame.FormColor();
+    Info.BgType = btFill;
+    return;
+  }
+  Info.Bmp = FFrame.CacheBmp.get();
+  Info.X += FFrame.OffsetX();
+  Info.Y += FFrame.OffsetY();
+  Info.BgType = btCache;
 }
 
 void TsSkinProvider::SetCaptionAlignment(TAlignment Value) {
@@ -180,7 +185,12 @@ void TsSkinProvider::Loaded() {
 void TsSkinProvider::SyncFrame() {
   if (!FForm) return;
   FFrame.Wnd = FForm->HandleAllocated() ? FForm->Handle() : nullptr;
-  FFrame.SkinManager = SkinManager();
+  TsSkinManager* manager = SkinManager();
+  if (manager != FFrame.SkinManager || FCommonData->SkinSection() != FFrame.SkinSection) {
+    FFrame.SkinManager = manager;
+    FFrame.SkinSection = FCommonData->SkinSection();
+    if (FFrame.Wnd) FFrame.UpdateIndexes();
+  }
   FFrame.IsMainForm = Application && Application->MainForm() == FForm;
   FFrame.AddedTitleText = FAddedTitle.Text();
   FFrame.AddedTitleFont = FAddedTitle.Text().empty() ? nullptr : FAddedTitle.Font()->Handle();
@@ -311,6 +321,12 @@ bool TsSkinProvider::HandleSkinCommand(TMessage& Message) {
     case CMD_QUERY_BG_COLOR:
       Message.Result = LRESULT(FFrame.FormColor());
       return true;
+    case CMD_QUERY_PARENT_BG:
+      if (auto* info = reinterpret_cast<ParentBgInfo*>(Message.LParam); info && FFrame.Skinned()) {
+        SyncFrame();
+        AnswerParentBg(*info);
+      }
+      return true;
     case CMD_QUERY_CLIENT_OFFSET:
       Message.Result = MAKELPARAM(FFrame.OffsetX(), FFrame.OffsetY());
       return true;
@@ -323,7 +339,7 @@ bool TsSkinProvider::HandleSkinCommand(TMessage& Message) {
 }
 
 void TsSkinProvider::SkinNew(TsSkinManager* Manager) {
-  if (Manager && FSkinManager && Manager != FSkinManager) return;
+  if (Manager && FCommonData->SkinManager() && Manager != FCommonData->SkinManager()) return;
   const bool wasSkinned = FFrame.Skinned();
   FFrame.KillAnimations();
   PrepareForm();
@@ -559,7 +575,9 @@ void RegisterSkinProviderClasses() {
   if (done) return;
   done = true;
   RegisterSkinManagerClasses();
+  RegisterCommonDataClasses();
   RegisterClass<TsSkinProvider>(u"TsSkinProvider");
+  RegisterObjectProperty<TsSkinProvider>(u"SkinData", [](TsSkinProvider* p) -> TPersistent* { return p->SkinData(); });
   RegisterEnum<TsGripMode>({{u"gmNone", gmNone}, {u"gmRightBottom", gmRightBottom}});
   RegisterEnum<TsResizeMode>({{u"rmStandard", rmStandard}, {u"rmBorder", rmBorder}});
   RegisterProperty<TacAddedTitle>(u"ShowMainCaption", [](TacAddedTitle* t, const TFormValue& v) {

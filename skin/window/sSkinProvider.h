@@ -12,6 +12,7 @@
 #include "platform/framework/Forms.h"
 #include "platform/framework/Graphics.h"
 #include "skin/data/sSkinManager.h"
+#include "skin/render/sCommonData.h"
 #include "skin/window/sSkinProviderGeometry.h"
 
 class TsSkinProvider;
@@ -85,11 +86,11 @@ class TsSkinProvider : public TComponent, public TacFormSkinLink {
   void SetTitleSkin(const String& Value);
   bool UseGlobalColor() const { return FFrame.UseGlobalColor; }
   void SetUseGlobalColor(bool Value);
-  // The section of the form's frame ("FORM") and the manager (none: the default manager).
-  const String& SkinSection() const { return FFrame.SkinSection; }
-  void SetSkinSection(const String& Value);
+  // The form's binding: its section ("FORM") and manager (none: the default manager). The
+  // window picture itself is the frame core's (Frame().CacheBmp), which the dialog adapter
+  // shares.
+  TsCommonData* SkinData() const { return FCommonData.get(); }
   TsSkinManager* SkinManager() const override;
-  void SetSkinManager(TsSkinManager* Value);
 
   // --- Run-time interface ---
   TCustomForm* Form() const { return FForm; }
@@ -130,9 +131,12 @@ class TsSkinProvider : public TComponent, public TacFormSkinLink {
   void CallOldHidden(TMessage& Message);
   void AnnounceToSkinEditor();
 
+  // A child's question for the background under it: the picture's client part.
+  void AnswerParentBg(ParentBgInfo& Info);
+
   TacFrameCore FFrame;
   TCustomForm* FForm = nullptr;
-  TsSkinManager* FSkinManager = nullptr;
+  std::unique_ptr<TsCommonData> FCommonData;
   TacAddedTitle FAddedTitle{this};
   TsTitleIcon FTitleIcon;
   bool FAllowExtBorders = true;

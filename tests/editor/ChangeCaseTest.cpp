@@ -4,6 +4,7 @@
 
 #include "editor/CaseChange.h"
 #include "editor/EditorGuards.h"
+#include "skin/window/sSkinProvider.h"
 #include "tests/editor/EditorTestSupport.h"
 
 namespace {
@@ -16,6 +17,7 @@ class ChangeCaseTest : public EditorLogicTest {
   void SetUp() override {
     EditorLogicTest::SetUp();
     RegisterChangeCaseDlgClasses();
+    RegisterSkinProviderClasses();  // the dialog's description holds its frame provider
     CaseFormat = cfSentencecase;
   }
   // Shows the dialog, clicks the choice (when given) and then the button.
