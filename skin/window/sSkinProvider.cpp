@@ -31,6 +31,16 @@ struct TsSkinProvider::TacProcLink {
   TWndMethod Old;
 };
 
+// The provider's entry in the form's WindowProc: recognisable, so the provider can tell whether
+// the form's path still starts with it.
+struct TsSkinProvider::TacProviderProc {
+  std::shared_ptr<TacProcLink> Link;
+  void operator()(TMessage& Message) const {
+    if (TsSkinProvider* p = Link->Provider) p->NewWndProc(Message);
+    else if (Link->Old) Link->Old(Message);
+  }
+};
+
 // --- TacAddedTitle ---
 
 TacAddedTitle::TacAddedTitle(TsSkinProvider* Owner) : FFont(std::make_unique<TFont>()), FOwner(Owner) {
@@ -73,11 +83,7 @@ TsSkinProvider::TsSkinProvider(TComponent* AOwner) : TComponent(AOwner) {
   FLink = std::make_shared<TacProcLink>();
   FLink->Provider = this;
   FLink->Old = FForm->WindowProc;
-  std::shared_ptr<TacProcLink> link = FLink;
-  FForm->WindowProc = [link](TMessage& Message) {
-    if (TsSkinProvider* p = link->Provider) p->NewWndProc(Message);
-    else if (link->Old) link->Old(Message);
-  };
+  FForm->WindowProc = TacProviderProc{FLink};
   FAttached = true;
   RegisterSkinnedForm(FForm);
   FreeNotification(FForm);
@@ -91,8 +97,9 @@ TsSkinProvider::~TsSkinProvider() {
   if (FLink) {
     // Detached: later messages go straight to the procedure the provider replaced. The form's
     // WindowProc is put back only when it is still the provider's own link.
-    TWndMethod old = FLink->Old;
     FLink->Provider = nullptr;
+    const TacProviderProc* ours = FForm ? FForm->WindowProc.target<TacProviderProc>() : nullptr;
+    if (ours && ours->Link == FLink) FForm->WindowProc = FLink->Old;
     if (FForm && !FForm->ComponentState().Contains(csDestroying) && FAttached) {
       if (FForm->HandleAllocated() && IsWindow(FForm->Handle())) {
         FFrame.PutBackSysMenuStyle();
@@ -175,6 +182,16 @@ void TsSkinProvider::SetTitleSkin(const String& Value) {
 void TsSkinProvider::SetUseGlobalColor(bool Value) {
   FFrame.UseGlobalColor = Value;
   if (!ComponentState().Contains(csLoading)) PrepareForm();
+}
+
+void TsSkinProvider::AfterConstruction() {
+  TComponent::AfterConstruction();
+  // Made by code on a form that already shows: the frame is taken over at once.
+  if (FRTEmpty || !FForm || FForm->ComponentState().Contains(csLoading) || !FForm->HandleAllocated()) return;
+  LoadInit();
+  if (FFrame.Skinned() && IsWindowVisible(FForm->Handle()))
+    RedrawWindow(FForm->Handle(), nullptr, nullptr,
+                 RDW_FRAME | RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
 }
 
 void TsSkinProvider::Loaded() {

@@ -107,6 +107,7 @@ class TsSkinProvider : public TComponent, public TacFormSkinLink {
   // The form's message path while the provider is attached.
   void NewWndProc(TMessage& Message);
 
+  void AfterConstruction() override;
   void Loaded() override;
 
   // TacFormSkinLink.
@@ -121,6 +122,7 @@ class TsSkinProvider : public TComponent, public TacFormSkinLink {
 
  private:
   struct TacProcLink;
+  struct TacProviderProc;
   void CallOld(TMessage& Message);
   bool HandleSkinCommand(TMessage& Message);
   void SkinGone();
