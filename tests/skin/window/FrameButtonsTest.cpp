@@ -1,0 +1,208 @@
+// Title buttons on the virtual clock, the mouse on the frame and the system menu.
+
+#include "platform/windows/VirtualKeys.h"
+#include "tests/skin/window/FrameFixture.h"
+
+namespace frametest {
+namespace {
+
+using namespace win;
+
+class FrameButtonsTest : public FrameTest {
+ protected:
+  void SetUp() override {
+    FrameTest::SetUp();
+    form = NewForm(bsSizeable, 3);
+    wnd = form->Handle();
+    GetWindowRect(wnd, &wr);
+  }
+  LPARAM At(POINT p) const { return MAKELPARAM(wr.left + p.x, wr.top + p.y); }
+  int HitTest(POINT p) { return int(SendMessageW(wnd, WM_NCHITTEST, 0, At(p))); }
+  // Moves the mouse there; answers what the frame says is under it.
+  int Hover(POINT p) {
+    backend->MoveTo(POINT{wr.left + p.x, wr.top + p.y});
+    Pump();
+    return HitTest(p);
+  }
+  void Press() {
+    backend->Press();
+    Pump();
+  }
+  void Release() {
+    backend->Release();
+    Pump();
+  }
+  void Tick(int steps) {
+    for (int i = 0; i < steps; ++i) {
+      backend->VClock().Advance(12);
+      Pump();
+    }
+  }
+  // The close button as the screen shows it.
+  std::vector<uint32_t> CloseOnScreen() const {
+    const RECT& r = provider->Frame().ButtonClose.Rect;
+    const Bitmap screen = backend->Screenshot();
+    std::vector<uint32_t> pixels;
+    for (int y = r.top; y < r.bottom; ++y)
+      for (int x = r.left; x < r.right; ++x) {
+        const auto p = screen.Pixel32(wr.left + x, wr.top + y);
+        pixels.push_back(uint32_t(p.r) << 16 | uint32_t(p.g) << 8 | p.b);
+      }
+    return pixels;
+  }
+  static bool Same(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b) { return a == b; }
+
+  TForm* form = nullptr;
+  HWND wnd = nullptr;
+  RECT wr{};
+  const POINT closeAt{379, 12};
+  const POINT captionAt{200, 12};
+};
+
+TEST_F(FrameButtonsTest, CloseButtonHoverPressDragOffReleaseAndFadeOnTheVirtualClock) {
+  TacFrameCore& f = Frame();
+  const auto normal = CloseOnScreen();
+
+  // Hover: hot at once, the look fades in over ten 12 ms steps.
+  EXPECT_EQ(Hover(closeAt), HTCLOSE);
+  EXPECT_EQ(f.ButtonClose.State, 1);
+  ASSERT_TRUE(f.ButtonClose.Timer);
+  Tick(4);
+  const auto midway = CloseOnScreen();
+  EXPECT_TRUE(f.ButtonClose.Timer);
+  Tick(6);
+  EXPECT_FALSE(f.ButtonClose.Timer);
+  const auto hot = CloseOnScreen();
+  EXPECT_FALSE(Same(hot, normal));
+  EXPECT_FALSE(Same(midway, hot));
+  EXPECT_FALSE(Same(midway, normal));
+
+  // Press, drag off onto the caption, release there: nothing happens.
+  Press();
+  EXPECT_EQ(f.ButtonClose.State, 2);
+  EXPECT_TRUE(acTitleBtnPressed);
+  Tick(1);
+  const auto pressed = CloseOnScreen();
+  EXPECT_FALSE(Same(pressed, hot));
+  EXPECT_EQ(Hover(captionAt), HTCAPTION);
+  EXPECT_EQ(f.ButtonClose.State, 0);
+  EXPECT_FALSE(acTitleBtnPressed);
+  Release();
+  EXPECT_TRUE(IsWindowVisible(wnd));
+
+  // The fade back to normal ends on the normal look.
+  Tick(10);
+  EXPECT_FALSE(f.ButtonClose.Timer);
+  EXPECT_TRUE(Same(CloseOnScreen(), normal));
+
+  // Press and release inside: the form closes (hides).
+  Hover(closeAt);
+  Press();
+  Release();
+  EXPECT_FALSE(IsWindowVisible(wnd));
+  EXPECT_FALSE(acTitleBtnPressed);
+}
+
+TEST_F(FrameButtonsTest, LeavingTheWindowReturnsTheHotButtonToNormal) {
+  Hover(closeAt);
+  EXPECT_EQ(Frame().ButtonClose.State, 1);
+  backend->MoveTo(POINT{wr.left - 50, wr.top + 12});  // onto the desktop
+  Pump();
+  EXPECT_EQ(Frame().ButtonClose.State, 0);
+  EXPECT_EQ(Frame().CurrentHT, 0);
+}
+
+TEST_F(FrameButtonsTest, MaximiseButtonAndCaptionDoubleClickToggleTheWindow) {
+  const POINT maxAt{343, 12};
+  Hover(maxAt);
+  Press();
+  Release();
+  EXPECT_TRUE(IsZoomed(wnd));
+  GetWindowRect(wnd, &wr);
+  backend->DoubleClick(POINT{wr.left + captionAt.x, wr.top + captionAt.y});
+  Pump();
+  EXPECT_FALSE(IsZoomed(wnd));
+  GetWindowRect(wnd, &wr);
+  backend->DoubleClick(POINT{wr.left + captionAt.x, wr.top + captionAt.y});
+  Pump();
+  EXPECT_TRUE(IsZoomed(wnd));
+  GetWindowRect(wnd, &wr);
+  // A maximised window does not move when its caption is dragged.
+  RECT before{};
+  GetWindowRect(wnd, &before);
+  SendMessageW(wnd, WM_NCLBUTTONDOWN, HTCAPTION, At(captionAt));
+  RECT after{};
+  GetWindowRect(wnd, &after);
+  EXPECT_EQ(before, after);
+}
+
+TEST_F(FrameButtonsTest, TheCloseButtonsReleaseSurvivesAFormFreedWhileItCloses) {
+  // The form is freed inside its own WM_CLOSE, as a program may do.
+  TWndMethod old = form->WindowProc;
+  TForm* doomed = form;
+  form->WindowProc = [old, doomed](TMessage& m) {
+    if (m.Msg == WM_CLOSE) {
+      delete doomed;
+      return;
+    }
+    old(m);
+  };
+  Hover(closeAt);
+  Press();
+  Release();
+  EXPECT_FALSE(IsWindow(wnd));
+  EXPECT_FALSE(acTitleBtnPressed);
+}
+
+TEST_F(FrameButtonsTest, TheIconAndAltSpaceDropTheSystemMenuWithTheFramesCommands) {
+  std::vector<String> shown;
+  auto drop = [&](std::function<void()> start) {
+    backend->Script([&] {
+      TsSystemMenu* menu = Frame().SystemMenu.get();
+      ASSERT_TRUE(menu);
+      EXPECT_TRUE(Frame().InMenu);
+      for (const TsSysMenuItem& i : menu->Items)
+        if (i.Visible && i.Command != 0)
+          shown.push_back(i.Name + (i.Enabled ? u"+" : u"-"));
+      backend->Key(VK_ESCAPE);
+    });
+    start();
+    Pump();
+  };
+  const std::vector<String> normal = {u"acIR-", u"acIM+", u"acIS+", u"acIN+", u"acIX+", u"acIC+"};
+  // A press on the icon drops it below the icon.
+  drop([&] {
+    EXPECT_EQ(HitTest(POINT{12, 12}), HTSYSMENU);
+    SendMessageW(wnd, WM_NCLBUTTONDOWN, HTSYSMENU, At(POINT{12, 12}));
+  });
+  EXPECT_EQ(shown, normal);
+  shown.clear();
+  // Alt+Space from the keyboard.
+  SetForegroundWindow(wnd);
+  SetFocus(wnd);
+  drop([&] {
+    backend->KeyDown(VK_MENU);
+    backend->Key(VK_SPACE, u" ");
+    backend->KeyUp(VK_MENU);
+  });
+  EXPECT_EQ(shown, normal);
+  shown.clear();
+  // Maximised: restore enabled, move, size and maximise not.
+  form->SetWindowState(wsMaximized);
+  Pump();
+  drop([&] { SendMessageW(wnd, WM_NCRBUTTONUP, HTCAPTION, At(captionAt)); });
+  EXPECT_EQ(shown, (std::vector<String>{u"acIR+", u"acIM-", u"acIS-", u"acIN+", u"acIX-", u"acIC+"}));
+}
+
+TEST_F(FrameButtonsTest, AChosenSystemMenuCommandIsCarriedOut) {
+  backend->Script([&] {
+    // "Ma&ximise" by its access key.
+    backend->Key('X', u"x");
+  });
+  SendMessageW(wnd, WM_NCLBUTTONDOWN, HTSYSMENU, At(POINT{12, 12}));
+  Pump();
+  EXPECT_TRUE(IsZoomed(wnd));
+}
+
+}  // namespace
+}  // namespace frametest
