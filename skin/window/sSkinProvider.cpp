@@ -500,11 +500,16 @@ void TsSkinProvider::NewWndProc(TMessage& Message) {
       return;
     }
     case WM_NCMOUSELEAVE:
-    case WM_MOUSELEAVE:
-    case CM_MOUSELEAVE:
+    case WM_MOUSELEAVE: {
       CallOld(Message);
-      if (*alive && Message.Msg != CM_MOUSELEAVE) f.SetHotHT(0);
+      if (!*alive) return;
+      // Leaving the client for the frame is a leave too: the button under the mouse stays hot.
+      POINT p{};
+      GetCursorPos(&p);
+      if (WindowFromPoint(p) == f.Wnd && caption) f.HTProcess(p);
+      else f.SetHotHT(0);
       return;
+    }
     case WM_TIMER:
       if (f.FadeTimer(UINT_PTR(Message.WParam))) return;
       break;
