@@ -62,10 +62,11 @@ function(quillet_forms target)
     get_filename_component(abs ${file} ABSOLUTE)
     get_filename_component(stem ${file} NAME_WE)
     set(out ${CMAKE_CURRENT_BINARY_DIR}/forms/${stem}.form.cpp)
+    # A description may name the packed built-in skins by their file names (formc --search).
     add_custom_command(
       OUTPUT ${out}
-      COMMAND formc ${abs} ${out} --depfile ${out}.d
-      DEPENDS formc ${abs}
+      COMMAND formc ${abs} ${out} --depfile ${out}.d --search ${CMAKE_BINARY_DIR}/resources/skins
+      DEPENDS formc ${abs} quillet_builtin_skins
       DEPFILE ${out}.d
       COMMENT "Compiling the form description ${stem}"
       VERBATIM)

@@ -1,8 +1,10 @@
 // The form compiler: turns a form description (resources/forms/*.qfm) into a C++ source that
 // links the encoded description into the program and registers it under its root class.
 //
-//   formc <description.qfm> <output.cpp> [--depfile <file.d>]
+//   formc <description.qfm> <output.cpp> [--depfile <file.d>] [--search <dir>]...
 //
+// A `file "..."` that is not beside the description is looked up in the --search directories
+// (the build's own products, such as the packed built-in skin).
 // A malformed description is reported as "<file>:<line>: <message>" and fails the build.
 
 #include <cstdio>
@@ -53,9 +55,12 @@ void WriteText(const std::string& path, const std::string& text) {
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   std::string input, output, depfile;
+  std::vector<std::string> searchDirs;
   for (size_t i = 0; i < args.size(); ++i) {
     if (args[i] == "--depfile" && i + 1 < args.size())
       depfile = args[++i];
+    else if (args[i] == "--search" && i + 1 < args.size())
+      searchDirs.push_back(args[++i]);
     else if (input.empty())
       input = args[i];
     else if (output.empty())
@@ -64,7 +69,8 @@ int main(int argc, char** argv) {
       input.clear(), output.clear(), i = args.size();
   }
   if (input.empty() || output.empty()) {
-    std::fprintf(stderr, "usage: formc <description.qfm> <output.cpp> [--depfile <file.d>]\n");
+    std::fprintf(stderr,
+                 "usage: formc <description.qfm> <output.cpp> [--depfile <file.d>] [--search <dir>]...\n");
     return 2;
   }
   try {
@@ -72,7 +78,7 @@ int main(int argc, char** argv) {
     std::vector<std::string> readFiles;
     TFormDescription form =
         ParseFormText(std::string_view(reinterpret_cast<const char*>(text.data()), text.size()),
-                      Utf8ToString(input), DirectoryOf(input), &readFiles);
+                      Utf8ToString(input), DirectoryOf(input), &readFiles, searchDirs);
     // Errors found while reading at run time name the description by its file name only.
     form.SourceName = Utf8ToString(FileNameOf(input));
     WriteText(output, GeneratedSource(form, EncodeForm(form), input));

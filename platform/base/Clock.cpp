@@ -1,5 +1,6 @@
 #include "platform/base/Clock.h"
 
+#include <atomic>
 #include <chrono>
 #include <thread>
 
@@ -11,7 +12,8 @@ uint64_t MonotonicNs() {
                                    .count());
 }
 
-Clock* gClock = nullptr;
+// Read by worker threads (their timed waits) as well.
+std::atomic<Clock*> gClock{nullptr};
 
 }  // namespace
 
@@ -23,7 +25,8 @@ void RealClock::SleepMs(uint32_t ms) { std::this_thread::sleep_for(std::chrono::
 
 Clock& CurrentClock() {
   static RealClock real;
-  return gClock ? *gClock : real;
+  Clock* installed = gClock.load(std::memory_order_acquire);
+  return installed ? *installed : real;
 }
 
-void SetCurrentClock(Clock* clock) { gClock = clock; }
+void SetCurrentClock(Clock* clock) { gClock.store(clock, std::memory_order_release); }

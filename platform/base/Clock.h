@@ -3,6 +3,7 @@
 // monotonic system clock; the virtual clock only moves when told to, so tests of timers and
 // fades run instantly and deterministically.
 
+#include <atomic>
 #include <cstdint>
 
 class Clock {
@@ -24,16 +25,22 @@ class RealClock final : public Clock {
   uint64_t FStartNs;
 };
 
+// Worker threads read the time (their timed waits) while the user-interface thread moves it, so
+// the time is an atomic value.
 class VirtualClock final : public Clock {
  public:
-  uint64_t NowMs() const override { return FNow; }
-  void SleepMs(uint32_t ms) override { FNow += ms; }
-  void Advance(uint64_t ms) { FNow += ms; }
+  uint64_t NowMs() const override { return FNow.load(std::memory_order_acquire); }
+  void SleepMs(uint32_t ms) override { Advance(ms); }
+  void Advance(uint64_t ms) { FNow.fetch_add(ms, std::memory_order_acq_rel); }
   // Moves forward to the given time; never backward.
-  void AdvanceTo(uint64_t ms) { if (ms > FNow) FNow = ms; }
+  void AdvanceTo(uint64_t ms) {
+    uint64_t now = FNow.load(std::memory_order_acquire);
+    while (ms > now && !FNow.compare_exchange_weak(now, ms, std::memory_order_acq_rel)) {
+    }
+  }
 
  private:
-  uint64_t FNow = 0;
+  std::atomic<uint64_t> FNow{0};
 };
 
 // The process's clock: a RealClock unless a backend or a test installs another.

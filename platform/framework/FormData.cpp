@@ -174,8 +174,8 @@ class Lexer {
 class Parser {
  public:
   Parser(std::string_view text, StringView source, const std::string& baseDir,
-         std::vector<std::string>* readFiles)
-      : FLexer(text, source), FBaseDir(baseDir), FReadFiles(readFiles) {
+         std::vector<std::string>* readFiles, const std::vector<std::string>& searchDirs)
+      : FLexer(text, source), FBaseDir(baseDir), FReadFiles(readFiles), FSearchDirs(searchDirs) {
     Advance();
   }
 
@@ -334,7 +334,17 @@ class Parser {
     if (fromFile) {
       std::string path = FTok.text;
       if (path.empty()) Fail(u"empty file name");
-      if (path[0] != '/' && !FBaseDir.empty()) path = FBaseDir + "/" + path;
+      if (path[0] != '/') {
+        const std::string name = path;
+        path = FBaseDir.empty() ? name : FBaseDir + "/" + name;
+        if (!FileExists(Utf8ToString(path))) {
+          for (const std::string& dir : FSearchDirs) {
+            if (!FileExists(Utf8ToString(dir + "/" + name))) continue;
+            path = dir + "/" + name;
+            break;
+          }
+        }
+      }
       try {
         v.OwnedBytes = ReadWholeFile(Utf8ToString(path));
       } catch (const Exception& e) {
@@ -404,16 +414,18 @@ class Parser {
   Lexer FLexer;
   std::string FBaseDir;
   std::vector<std::string>* FReadFiles;
+  const std::vector<std::string>& FSearchDirs;
   Token FTok;
 };
 
 }  // namespace
 
 TFormDescription ParseFormText(std::string_view Text, StringView SourceName,
-                               const std::string& BaseDir, std::vector<std::string>* ReadFiles) {
+                               const std::string& BaseDir, std::vector<std::string>* ReadFiles,
+                               const std::vector<std::string>& SearchDirs) {
   TFormDescription form;
   form.SourceName = String(SourceName);
-  Parser parser(Text, SourceName, BaseDir, ReadFiles);
+  Parser parser(Text, SourceName, BaseDir, ReadFiles, SearchDirs);
   form.Root = parser.ParseRoot();
   return form;
 }

@@ -88,11 +88,13 @@ class EFormSyntaxError : public Exception {
   int FLine;
 };
 
-// Parses a description. Files named by `file "..."` are read relative to BaseDir; their paths
-// are added to ReadFiles when given (the compiler's dependency list).
+// Parses a description. Files named by `file "..."` are read relative to BaseDir, else from the
+// first of SearchDirs that holds them (files made by the build, such as packed skins); their
+// paths are added to ReadFiles when given (the compiler's dependency list).
 TFormDescription ParseFormText(std::string_view Text, StringView SourceName,
                                const std::string& BaseDir,
-                               std::vector<std::string>* ReadFiles = nullptr);
+                               std::vector<std::string>* ReadFiles = nullptr,
+                               const std::vector<std::string>& SearchDirs = {});
 
 // The binary form: a self-contained byte string. Decoding keeps binary properties as views
 // into Data, which must outlive the description (linked data does).

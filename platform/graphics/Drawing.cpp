@@ -5,6 +5,8 @@
 #include <cstring>
 #include <optional>
 
+#include "platform/graphics/BlendRows.h"
+
 namespace win {
 
 namespace {
@@ -1420,6 +1422,25 @@ struct Over {
   }
 };
 
+// A one-to-one mapping reads each row of the source as one run, so whole runs go through the
+// row blender.
+void UnscaledBlend(DeviceContext* d, const RECT& deviceDest, const Mapping& m, const Bitmap& src,
+                   const Over& op) {
+  Bitmap* t = d->Target();
+  d->ForEachClipRect(deviceDest, [&](const RECT& r) {
+    const int firstCol = m.FCols[size_t(r.left - m.FDest.left)];
+    const int from = std::max(0, -firstCol);
+    const int to = std::min(r.Width(), src.Width() - firstCol);
+    if (to <= from) return;
+    for (int y = r.top; y < r.bottom; ++y) {
+      const int sy = m.FRows[size_t(y - m.FDest.top)];
+      if (sy < 0 || sy >= src.Height()) continue;
+      BlendRowOver(PixelRow(*t, y) + r.left + from, PixelRow(src, sy) + firstCol + from,
+                   to - from, op.FConstant, op.FPerPixel);
+    }
+  });
+}
+
 }  // namespace
 
 BOOL AlphaBlend(HDC dst, int x, int y, int width, int height, HDC src, int sx, int sy, int sw,
@@ -1439,6 +1460,8 @@ BOOL AlphaBlend(HDC dst, int x, int y, int width, int height, HDC src, int sx, i
   if (sb == t) {
     const SourceCopy c = CopyArea(*sb, m);
     MappedBlit(d, dev, m, c.FCopy, c.FLeft, c.FTop, op);
+  } else if (sw == width && sh == height) {
+    UnscaledBlend(d, dev, m, *sb, op);
   } else {
     MappedBlit(d, dev, m, *sb, 0, 0, op);
   }

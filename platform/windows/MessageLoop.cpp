@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <vector>
 
@@ -163,8 +164,39 @@ BOOL PeekMessageW(MSG* msg, HWND hwnd, UINT min, UINT max, UINT removeMsg) {
   return FALSE;
 }
 
+namespace {
+
+// The earliest time a worker announced, if any.
+std::optional<uint64_t> NextWorkerDue() {
+  WindowManager& wm = Wm();
+  std::lock_guard lock(wm.handOverMutex);
+  std::optional<uint64_t> next;
+  for (const auto& [ticket, due] : wm.workerDues)
+    if (!next || due < *next) next = due;
+  return next;
+}
+
+// An idle loop that reached a worker's announced time waits for the worker's hand-over instead
+// of running ahead (a virtual clock would otherwise jump past it). The worker never waits for
+// this thread before it queues, so the wait ends.
+void AwaitDueWorkers() {
+  WindowManager& wm = Wm();
+  std::unique_lock lock(wm.handOverMutex);
+  auto overdue = [&] {
+    const uint64_t now = CurrentClock().NowMs();
+    return std::any_of(wm.workerDues.begin(), wm.workerDues.end(),
+                       [&](const auto& entry) { return entry.second <= now; });
+  };
+  while (wm.handOvers.empty() && overdue())
+    wm.handOverDone.wait_for(lock, std::chrono::milliseconds(1));
+}
+
+}  // namespace
+
 BOOL GetMessageW(MSG* msg, HWND hwnd, UINT min, UINT max) {
   for (;;) {
+    if (PeekMessageW(msg, hwnd, min, max, PM_REMOVE)) return msg->message != WM_QUIT;
+    AwaitDueWorkers();
     if (PeekMessageW(msg, hwnd, min, max, PM_REMOVE)) return msg->message != WM_QUIT;
     std::optional<uint64_t> due = NextTimerDue(!Wm().GetBackend().OutOfInput());
     std::optional<uint64_t> timeout;
@@ -180,6 +212,8 @@ BOOL GetMessageW(MSG* msg, HWND hwnd, UINT min, UINT max) {
 }
 
 BOOL WaitMessage() {
+  if (PeekMessageW(nullptr, nullptr, 0, 0, PM_NOREMOVE)) return TRUE;
+  AwaitDueWorkers();
   if (PeekMessageW(nullptr, nullptr, 0, 0, PM_NOREMOVE)) return TRUE;
   std::optional<uint64_t> due = NextTimerDue(!Wm().GetBackend().OutOfInput());
   std::optional<uint64_t> timeout;
@@ -233,10 +267,11 @@ BOOL TranslateMessage(const MSG* msg) {
 }
 
 LRESULT DispatchMessageW(const MSG* msg) {
-  if (!msg || !msg->hwnd) return 0;
-  Window* w = Wm().Find(msg->hwnd);
-  if (!w) return 0;
+  if (!msg) return 0;
+  // A timer with a procedure calls it, with or without a window: timers made with a null window
+  // exist for exactly that.
   if (msg->message == WM_TIMER && msg->lParam) {
+    if (msg->hwnd && !Wm().Find(msg->hwnd)) return 0;
     bool alive = std::any_of(Wm().timers.begin(), Wm().timers.end(), [&](const Timer& t) {
       return t.hwnd == msg->hwnd && t.id == msg->wParam;
     });
@@ -244,6 +279,9 @@ LRESULT DispatchMessageW(const MSG* msg) {
     reinterpret_cast<TIMERPROC>(msg->lParam)(msg->hwnd, WM_TIMER, msg->wParam, GetTickCount());
     return 0;
   }
+  if (!msg->hwnd) return 0;
+  Window* w = Wm().Find(msg->hwnd);
+  if (!w) return 0;
   return CallWindowProcW(w->proc, msg->hwnd, msg->message, msg->wParam, msg->lParam);
 }
 
@@ -279,12 +317,47 @@ void RunOnUiThread(std::function<void()> fn, bool wait) {
     std::lock_guard lock(wm.handOverMutex);
     wm.handOvers.push_back(item);
   }
+  wm.handOverDone.notify_all();
   // Only an installed backend is woken: a worker never creates one.
   if (wm.HasBackend()) wm.GetBackend().Wake();
   if (wait) {
     std::unique_lock lock(wm.handOverMutex);
     wm.handOverDone.wait(lock, [&] { return item->done; });
   }
+}
+
+uint64_t AnnounceWorkerDue(uint64_t due) {
+  WindowManager& wm = Wm();
+  uint64_t ticket;
+  {
+    std::lock_guard lock(wm.handOverMutex);
+    ticket = ++wm.nextWorkerTicket;
+    wm.workerDues[ticket] = due;
+  }
+  wm.handOverDone.notify_all();
+  if (!IsUiThread() && wm.HasBackend()) wm.GetBackend().Wake();
+  return ticket;
+}
+
+void MoveWorkerDue(uint64_t ticket, uint64_t due) {
+  WindowManager& wm = Wm();
+  {
+    std::lock_guard lock(wm.handOverMutex);
+    auto it = wm.workerDues.find(ticket);
+    if (it == wm.workerDues.end()) return;
+    it->second = due;
+  }
+  wm.handOverDone.notify_all();
+  if (!IsUiThread() && wm.HasBackend()) wm.GetBackend().Wake();
+}
+
+void WithdrawWorkerDue(uint64_t ticket) {
+  WindowManager& wm = Wm();
+  {
+    std::lock_guard lock(wm.handOverMutex);
+    wm.workerDues.erase(ticket);
+  }
+  wm.handOverDone.notify_all();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -366,6 +439,8 @@ std::optional<uint64_t> NextTimerDue(bool withSystem) {
       if (!next || t.due < *next) next = t.due;
   const MouseTracking& tr = Wm().tracking;
   if (tr.hover && tr.hwnd && (!next || tr.hoverDue < *next)) next = tr.hoverDue;
+  if (std::optional<uint64_t> worker = NextWorkerDue(); worker && (!next || *worker < *next))
+    next = worker;
   return next;
 }
 

@@ -637,7 +637,10 @@ void TellShape(HWND hwnd) {
   std::optional<std::vector<RECT>> bounding;
   if (w->windowRgn) bounding = w->windowRgn->Rects();
   std::optional<std::vector<RECT>> input = bounding;
-  if (w->layeredPicture && (w->layeredFlags & ULW_ALPHA)) {
+  if ((w->exStyle & WS_EX_LAYERED) && (w->exStyle & WS_EX_TRANSPARENT)) {
+    // A transparent layered window lets the mouse through everywhere, at the screen too.
+    input = std::vector<RECT>{};
+  } else if (w->layeredPicture && (w->layeredFlags & ULW_ALPHA)) {
     // Where the picture is fully transparent the mouse reaches the windows below.
     std::vector<RECT> runs;
     const Bitmap& b = w->layeredBits;

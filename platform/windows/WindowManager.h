@@ -190,7 +190,9 @@ class WindowManager final : public BackendSink {
 
   std::mutex handOverMutex;
   std::deque<std::shared_ptr<HandOver>> handOvers;
-  std::condition_variable handOverDone;
+  std::condition_variable handOverDone;  // also told when a hand-over or worker due arrives
+  std::map<uint64_t, uint64_t> workerDues;  // announced by workers: ticket -> due time
+  uint64_t nextWorkerTicket = 0;
   std::thread::id uiThread;
 
   // --- Input state ---

@@ -104,6 +104,16 @@ bool IsUiThread();
 // waiting for it.
 void RunPendingHandOvers();
 
+// A worker that will hand the user-interface thread something once the shared clock reaches a
+// time announces that time (any thread may announce, move or withdraw). An idle loop then treats
+// it like a due timer: it lets a virtual clock run up to it and no further, and once the time is
+// reached it waits for a hand-over to arrive (or the announcement to move) before it goes on, so
+// a worker's ticks are as deterministic on the headless backend as window timers are. The worker
+// queues its hand-over before it moves the time on.
+uint64_t AnnounceWorkerDue(uint64_t due);
+void MoveWorkerDue(uint64_t ticket, uint64_t due);
+void WithdrawWorkerDue(uint64_t ticket);
+
 // --- Timers ---
 using TIMERPROC = void (*)(HWND, UINT, UINT_PTR, DWORD);
 UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT elapseMs, TIMERPROC proc);

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdint>
+#include <thread>
 
 #include "platform/base/Clock.h"
 #include "platform/base/Colors.h"
@@ -72,6 +74,26 @@ TEST(Clocks, VirtualClockOnlyMovesWhenTold) {
   uint64_t a = CurrentClock().NowMs();
   CurrentClock().SleepMs(5);
   EXPECT_GE(CurrentClock().NowMs(), a + 5);
+}
+
+// Worker threads read the virtual clock while the user-interface thread moves it: they see every
+// advance, in order, and never a torn value.
+TEST(Clocks, VirtualClockIsReadSafelyFromOtherThreads) {
+  VirtualClock clock;
+  constexpr uint64_t kSteps = 20000;
+  std::atomic<bool> backwards{false};
+  std::thread reader([&] {
+    uint64_t last = 0;
+    while (last < kSteps * 3) {
+      const uint64_t now = clock.NowMs();
+      if (now < last || now % 3 != 0) backwards = true;
+      last = now;
+    }
+  });
+  for (uint64_t i = 0; i < kSteps; ++i) clock.Advance(3);
+  reader.join();
+  EXPECT_FALSE(backwards);
+  EXPECT_EQ(clock.NowMs(), kSteps * 3);
 }
 
 }  // namespace

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <random>
+
+#include "platform/graphics/BlendRows.h"
+
 #include "tests/platform/graphics/GdiTestUtil.h"
 
 namespace win {
@@ -7,6 +11,8 @@ namespace {
 
 using Picture = std::vector<std::string>;
 constexpr Bgra kClear{0, 0, 0, 0};
+
+int Div255Test(int v) { return (v + 127) / 255; }
 
 TEST(Drawing, FillsHonourOriginsClipAndWriteOpaqueAlpha) {
   MemoryDC m(6, 4);
@@ -503,6 +509,49 @@ TEST(Drawing, AlphaBlendRounding) {
                                << int(got.a);
   }
   EXPECT_EQ(AlphaBlend(dst.dc, 0, 0, 0, 1, src.dc, 0, 0, 1, 1, BLENDFUNCTION{}), FALSE);
+}
+
+// The vector paths of the row blender must give BlendPixel's words, over opaque and translucent
+// destinations mixed within one block and in the tails of odd lengths.
+TEST(Drawing, BlendRowPathsMatchTheScalarOperator) {
+  std::mt19937 random(17);
+  std::vector<uint32_t> src(67), under(67);
+  for (size_t i = 0; i < src.size(); ++i) {
+    src[i] = random();
+    // Mostly opaque, as a window's surface, with translucent pixels in between.
+    under[i] = random() % 5 ? random() | 0xFF000000u : random();
+  }
+  src[3] = 0xFF123456u;  // full coverage
+  src[4] = 0x00ABCDEFu;  // none
+  for (bool perPixel : {true, false})
+    for (uint32_t constant : {0u, 1u, 128u, 200u, 255u})
+      for (BlendRowPath path : {BlendRowPath::Sse2, BlendRowPath::Avx2})
+        for (int n : {67, 8, 5}) {
+          std::vector<uint32_t> expected(under.begin(), under.begin() + n), got = expected;
+          for (int i = 0; i < n; ++i) expected[size_t(i)] = BlendPixel(src[size_t(i)], expected[size_t(i)], constant, perPixel);
+          BlendRowOver(got.data(), src.data(), n, constant, perPixel, path);
+          EXPECT_EQ(got, expected) << "per pixel " << perPixel << ", constant " << constant
+                                   << ", path " << int(path) << ", n " << n;
+        }
+}
+
+// An unscaled blend goes through the row blender; a clip and a source that ends before the
+// destination still leave the pixels outside alone.
+TEST(Drawing, UnscaledAlphaBlendKeepsClipAndSourceBounds) {
+  MemoryDC src(3, 3), dst(6, 3);
+  src.Fill(Bgra{200, 100, 50, 128});
+  dst.Fill(Bgra{0, 0, 0, 255});
+  IntersectClipRect(dst.dc, 0, 0, 6, 2);
+  EXPECT_EQ(AlphaBlend(dst.dc, 1, 0, 5, 3, src.dc, 1, 0, 5, 3,
+                       BLENDFUNCTION{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA}),
+            TRUE);
+  const Bgra blended{uint8_t(Div255Test(200 * 128)), uint8_t(Div255Test(100 * 128)),
+                     uint8_t(Div255Test(50 * 128)), 255};
+  for (int y = 0; y < 3; ++y)
+    for (int x = 0; x < 6; ++x) {
+      const bool inside = y < 2 && x >= 1 && x < 3;  // source columns 1 and 2 only
+      EXPECT_EQ(dst.At(x, y), inside ? blended : (Bgra{0, 0, 0, 255})) << x << "," << y;
+    }
 }
 
 BITMAPINFO DibInfo(int width, int height, int bits) {

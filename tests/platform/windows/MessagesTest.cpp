@@ -213,6 +213,58 @@ TEST_F(MessagesTest, TimersRunOnTheVirtualClockCoalescedAndReplaced) {
   EXPECT_FALSE(PeekMessageW(&m, nullptr, WM_TIMER, WM_TIMER, PM_REMOVE));
 }
 
+// A timer without a window exists for its procedure: the dispatch must call it.
+std::vector<std::pair<UINT_PTR, DWORD>> gWindowlessTicks;
+void RecordWindowlessTick(HWND hwnd, UINT msg, UINT_PTR id, DWORD time) {
+  if (!hwnd && msg == WM_TIMER) gWindowlessTicks.push_back({id, time});
+}
+
+TEST_F(MessagesTest, WindowlessTimerCallsItsProcedure) {
+  gWindowlessTicks.clear();
+  const uint64_t t0 = GetTickCount64();
+  UINT_PTR id = SetTimer(nullptr, 0, 40, &RecordWindowlessTick);
+  ASSERT_NE(id, 0u);
+  MSG m;
+  for (int tick = 0; tick < 2; ++tick) {
+    ASSERT_EQ(GetMessageW(&m, nullptr, 0, 0), TRUE);
+    EXPECT_EQ(m.hwnd, nullptr);
+    DispatchMessageW(&m);
+  }
+  EXPECT_EQ(gWindowlessTicks, (std::vector<std::pair<UINT_PTR, DWORD>>{
+                                  {id, DWORD(t0 + 40)}, {id, DWORD(t0 + 80)}}));
+  // A tick taken before KillTimer is not delivered after it.
+  backend->VClock().Advance(40);
+  ASSERT_TRUE(PeekMessageW(&m, nullptr, WM_TIMER, WM_TIMER, PM_REMOVE));
+  EXPECT_TRUE(KillTimer(nullptr, id));
+  DispatchMessageW(&m);
+  EXPECT_EQ(gWindowlessTicks.size(), 2u);
+}
+
+// A worker that announced when it will hand something over is waited for by an idle loop on the
+// virtual clock: the clock stops at the announced time, never past it, whatever the real time
+// the worker takes to notice.
+TEST_F(MessagesTest, IdleLoopWaitsForAnAnnouncedWorkerAtItsTime) {
+  HWND h = TopLevel(Bounds(0, 0, 50, 50));
+  Pump();
+  const uint64_t t0 = GetTickCount64();
+  const uint64_t ticket = AnnounceWorkerDue(t0 + 30);
+  SetTimer(h, 1, 500, nullptr);  // a later timer the loop must not jump to first
+  std::vector<uint64_t> handedAt;
+  std::thread worker([&] {
+    while (CurrentClock().NowMs() < t0 + 30) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    RunOnUiThread([&] {
+      handedAt.push_back(GetTickCount64());
+      PostQuitMessage(0);
+    }, false);
+    WithdrawWorkerDue(ticket);
+  });
+  MSG m;
+  while (GetMessageW(&m, nullptr, 0, 0) > 0) DispatchMessageW(&m);
+  worker.join();
+  EXPECT_EQ(handedAt, std::vector<uint64_t>{t0 + 30});
+  KillTimer(h, 1);
+}
+
 TEST_F(MessagesTest, TimerMessagesYieldToPostedAndInput) {
   HWND h = TopLevel(Bounds(0, 0, 50, 50));
   Pump();
