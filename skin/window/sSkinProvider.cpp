@@ -449,6 +449,10 @@ void TsSkinProvider::NewWndProc(TMessage& Message) {
       f.FGlow2.reset();
       RefreshFrame();
       return;
+    case WM_NCMOUSEMOVE:
+      CallOld(Message);
+      if (*alive) f.NCMouseMove();
+      return;
     case WM_NCLBUTTONDOWN:
       if (f.NCLButtonDown(int(Message.WParam), MessagePoint(Message.LParam))) {
         Message.Result = 0;

@@ -9,6 +9,7 @@
 #include "platform/windows/Messages.h"
 #include "platform/windows/Metrics.h"
 #include "platform/windows/Windows.h"
+#include "skin/render/acGlow.h"
 #include "skin/render/sAlphaGraph.h"
 #include "skin/render/sGraphUtils.h"
 #include "skin/render/sSectionPaint.h"
@@ -265,11 +266,6 @@ void TacFrameCore::SetHotHT(int HitCode, bool Repaint) {
   acTitleBtnPressed = false;
   if (TsCaptionButton* b = ButtonByHit(HitCode)) {
     b->State = 1;
-    // The leave of the mouse from the frame brings the button back to normal.
-    TRACKMOUSEEVENT tme;
-    tme.dwFlags = TME_LEAVE | TME_NONCLIENT;
-    tme.hwndTrack = Wnd;
-    TrackMouseEvent(&tme);
     if (Repaint) {
       if (FadesAllowed()) StartFade(*b, 0, 1);
       else RepaintButton(HitCode);
@@ -294,6 +290,17 @@ void TacFrameCore::SetPressedHT(int HitCode) {
   acTitleBtnPressed = true;
   if (FadesAllowed()) StartFade(*b, std::max(from, 0), 2);
   else RepaintButton(HitCode);
+}
+
+void TacFrameCore::NCMouseMove() {
+  if (CurrentHT <= 0) return;
+  // The mouse leaving the frame brings the hot button back to normal. Asked on the move, when
+  // the window system already counts the mouse in the frame (asked during the hit test, the
+  // leave would come at once).
+  TRACKMOUSEEVENT tme;
+  tme.dwFlags = TME_LEAVE | TME_NONCLIENT;
+  tme.hwndTrack = Wnd;
+  TrackMouseEvent(&tme);
 }
 
 // --- Fades ---
@@ -377,8 +384,29 @@ void TacFrameCore::KillAnimations() {
   }
 }
 
-void TacFrameCore::ShowGlowFor(TsCaptionButton&) {}
-void TacFrameCore::HideGlowFor(TsCaptionButton& Btn) { Btn.GlowID = -1; }
+// The halo around a hot minimise, maximise or close button: the skin's picture named after the
+// button's own picture plus "GLOW", in a glow window around the button's place on the screen.
+void TacFrameCore::ShowGlowFor(TsCaptionButton& Btn) {
+  if (Btn.GlowID >= 0 || !SkinManager || !SkinManager->AllowGlowing() || (Style() & WS_CHILD)) return;
+  const TsSkinData& sd = SkinManager->SkinData;
+  int size = 0, margin = 0;
+  if (&Btn == &ButtonClose) size = sd.BICloseGlow, margin = sd.BICloseGlowMargin;
+  else if (&Btn == &ButtonMax) size = sd.BIMaxGlow, margin = sd.BIMaxGlowMargin;
+  else if (&Btn == &ButtonMin) size = sd.BIMinGlow, margin = sd.BIMinGlowMargin;
+  const int image = ImageOf(Btn.HitCode);
+  if (size <= 0 || !SkinManager->IsValidImgIndex(image)) return;
+  RECT screen = Btn.Rect;
+  const RECT wr = WindowRect();
+  OffsetRect(&screen, wr.left, wr.top);
+  const RECT visible{0, 0, screen.Width(), screen.Height()};
+  Btn.GlowID = ShowGlow(screen, visible, u"GLOBALINFO", SkinManager, Wnd, 255, margin,
+                        SkinManager->ma[size_t(image)].PropertyName + u"GLOW");
+}
+
+void TacFrameCore::HideGlowFor(TsCaptionButton& Btn) {
+  if (Btn.GlowID >= 0) HideGlow(Btn.GlowID);
+  Btn.GlowID = -1;
+}
 
 // --- Hit testing ---
 

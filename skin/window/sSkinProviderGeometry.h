@@ -256,6 +256,7 @@ class TacFrameCore {
   void ShowButtonRect(const TsCaptionButton& Btn);
 
   // The non-client mouse. Each answers whether it handled the message (false: pass it on).
+  void NCMouseMove();
   bool NCLButtonDown(int HitCode, win::POINT ScreenPoint);
   bool LButtonUp(win::POINT ScreenPoint);
   bool NCLButtonDblClk(int HitCode);

@@ -1,6 +1,7 @@
 // Title buttons on the virtual clock, the mouse on the frame and the system menu.
 
 #include "platform/windows/VirtualKeys.h"
+#include "skin/render/acGlow.h"
 #include "tests/skin/window/FrameFixture.h"
 
 namespace frametest {
@@ -72,6 +73,9 @@ TEST_F(FrameButtonsTest, CloseButtonHoverPressDragOffReleaseAndFadeOnTheVirtualC
   EXPECT_TRUE(f.ButtonClose.Timer);
   Tick(6);
   EXPECT_FALSE(f.ButtonClose.Timer);
+  // Faded in, the button shows its glow around it.
+  ASSERT_GE(f.ButtonClose.GlowID, 0);
+  EXPECT_TRUE(IsWindowVisible(GlowWindow(f.ButtonClose.GlowID)));
   const auto hot = CloseOnScreen();
   EXPECT_FALSE(Same(hot, normal));
   EXPECT_FALSE(Same(midway, hot));
@@ -87,6 +91,7 @@ TEST_F(FrameButtonsTest, CloseButtonHoverPressDragOffReleaseAndFadeOnTheVirtualC
   EXPECT_EQ(Hover(captionAt), HTCAPTION);
   EXPECT_EQ(f.ButtonClose.State, 0);
   EXPECT_FALSE(acTitleBtnPressed);
+  EXPECT_EQ(f.ButtonClose.GlowID, -1);
   Release();
   EXPECT_TRUE(IsWindowVisible(wnd));
 
