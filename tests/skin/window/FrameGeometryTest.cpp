@@ -155,5 +155,34 @@ TEST_F(FrameTest, AFormWithoutMaximiseOrMinimiseAnswersCaptionOverTheirPlaces) {
   EXPECT_EQ(Frame().HTProcess(POINT{wr.left + 380, wr.top + 12}), HTCLOSE);
 }
 
+TEST_F(FrameTest, ScreenSnapPullsAnEdgeWithinTheBufferOntoTheWorkArea) {
+  TForm* form = NewForm(bsSizeable);
+  provider->SetScreenSnap(true);
+  const HWND wnd = form->Handle();
+  struct Move {
+    int X, Y;
+    POINT Expected;
+  };
+  // The work area is the 1280 x 800 screen; the window is 400 x 300.
+  for (const Move& m : {Move{9, 100, {0, 100}}, Move{10, 100, {10, 100}}, Move{200, 791 - 300, {200, 500}},
+                        Move{871, 60, {880, 60}}, Move{870, 60, {870, 60}}}) {
+    SetWindowPos(wnd, nullptr, m.X, m.Y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    RECT r{};
+    GetWindowRect(wnd, &r);
+    EXPECT_EQ((POINT{r.left, r.top}), m.Expected) << m.X << "," << m.Y;
+  }
+}
+
+// The maximised window covers the work area with its frame just outside it on every side.
+TEST_F(FrameTest, AMaximisedWindowFillsTheWorkAreaWithItsFrameOutside) {
+  backend->SetWorkArea(RECT{0, 0, 1280, 760});
+  TForm* form = NewForm(bsSizeable);
+  form->SetWindowState(wsMaximized);
+  Pump();
+  RECT r{};
+  GetWindowRect(form->Handle(), &r);
+  EXPECT_EQ(r, (RECT{-4, -4, 1284, 764}));
+}
+
 }  // namespace
 }  // namespace frametest
