@@ -12,6 +12,7 @@
 #include "platform/framework/MessageDialogs.h"
 #include "platform/framework/SysUtils.h"
 #include "platform/windows/VirtualKeys.h"
+#include "skin/controls/sSkinControls.h"
 #include "skin/window/sSkinProvider.h"
 
 using namespace win;
@@ -496,6 +497,7 @@ void RegisterEditorClasses() {
   static bool done = false;
   if (done) return;
   done = true;
+  RegisterSkinControls();
   RegisterChangeCaseDlgClasses();
   RegisterStdControls();
   RegisterExtControls();

@@ -194,7 +194,7 @@ class TMainForm : public TForm {
   TMenuItem* Undo1 = nullptr;
   TMenuItem* N6 = nullptr;
   TMenuItem* About1 = nullptr;
-  TImageList* sAlphaImageList1 = nullptr;
+  TCustomImageList* sAlphaImageList1 = nullptr;
 
  private:
   // --- Documents ---

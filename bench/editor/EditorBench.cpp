@@ -12,6 +12,7 @@
 #include "bench/support/ProseDocuments.h"
 #include "platform/backends/headless/HeadlessBackend.h"
 #include "platform/windows/VirtualKeys.h"
+#include "skin/data/sSkinManager.h"
 
 namespace {
 
@@ -60,6 +61,9 @@ void BM_EditorStart(benchmark::State& state) {
   for (auto _ : state) {
     TMainForm* form = program.Start();
     state.PauseTiming();
+    // The start includes loading the built-in skin.
+    auto* manager = dynamic_cast<TsSkinManager*>(form->FindComponent(u"sSkinManager1"));
+    if (!manager || !manager->SkinData.Active) state.SkipWithError("the skin is not loaded");
     form->Free();
     state.ResumeTiming();
   }

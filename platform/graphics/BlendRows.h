@@ -14,7 +14,7 @@ BlendRowPath BestBlendRowPath();
 
 // d[i] = BlendPixel(s[i], d[i], constantAlpha, perPixelAlpha) for i in 0 .. n - 1, through the
 // given path (lowered to the best one available).
-void BlendRowOver(uint32_t* d, const uint32_t* s, int n, uint32_t constantAlpha,
-                  bool perPixelAlpha, BlendRowPath path = BestBlendRowPath());
+void BlendRowOver(uint32_t* d, const uint32_t* s, int n, uint32_t constantAlpha, bool perPixelAlpha,
+                  BlendRowPath path = BestBlendRowPath());
 
 }  // namespace win

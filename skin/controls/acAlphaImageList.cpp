@@ -22,8 +22,7 @@ void TsImgListItem::Assign(TPersistent* Source) {
 }
 
 TsAlphaImageList::TsAlphaImageList(TComponent* AOwner)
-    : TCustomImageList(AOwner),
-      FItems(std::make_unique<TCollection>(this, [](TCollection* c) {
+    : TCustomImageList(AOwner), FItems(std::make_unique<TCollection>(this, [](TCollection* c) {
         return std::make_unique<TsImgListItem>(c);
       })) {}
 
@@ -80,12 +79,16 @@ void TsAlphaImageList::GenerateStdList() {
     Clear();
     for (int i = 0; i < FItems->Count(); ++i) {
       TBitmap picture;
-      if (!DecodeItem(Item(i), picture)) {
-        picture.SetPixelFormat(pf32bit);
-        picture.SetSize(Width(), Height());
-        picture.SetAlphaFormat(afDefined);
+      if (DecodeItem(Item(i), picture)) {
+        Add(&picture, nullptr);
+        continue;
       }
-      Add(&picture, nullptr);
+      // A white mask makes the empty picture transparent (an all-zero alpha reads as opaque).
+      picture.SetSize(Width(), Height());
+      TBitmap mask(Width(), Height());
+      mask.Canvas()->Brush()->SetColor(clWhite);
+      mask.Canvas()->FillRect({0, 0, Width(), Height()});
+      Add(&picture, &mask);
     }
   } catch (...) {
     EndUpdate();
@@ -176,7 +179,8 @@ void RegisterAlphaImageListClasses() {
     i->FImageFormat = ValueToEnum<TsImageFormat>(v);
   });
   RegisterProperty<TsImgListItem>(u"ImgData", [](TsImgListItem* i, const TFormValue& v) {
-    if (v.Kind != TFormValue::TKind::Binary) throw EReadError(u"ImgData holds a picture file's bytes");
+    if (v.Kind != TFormValue::TKind::Binary)
+      throw EReadError(u"ImgData holds a picture file's bytes");
     const std::span<const uint8_t> bytes = v.Bytes();
     i->ImgData.assign(bytes.begin(), bytes.end());
   });

@@ -10,11 +10,18 @@ TsBitBtn::TsBitBtn(TComponent* AOwner) : TBitBtn(AOwner), TacButtonSkin(*this, C
   SetWordWrap(true);
 }
 
-TsBitBtn::~TsBitBtn() { Stop(); }
+TsBitBtn::~TsBitBtn() {
+  Stop();
+}
 
 void TsBitBtn::AfterConstruction() {
   TBitBtn::AfterConstruction();
   FCommonData->Loaded();
+}
+
+void TsBitBtn::BeforeDestruction() {
+  Stop();
+  TBitBtn::BeforeDestruction();
 }
 
 void TsBitBtn::Loaded() {
@@ -70,7 +77,8 @@ bool TsBitBtn::UsesImageList() const {
 
 SIZE TsBitBtn::GlyphSize() const {
   if (UsesImageList()) return {Images()->Width(), Images()->Height()};
-  if (Glyph() && Glyph()->Width() > 0) return {Glyph()->Width() / std::max(1, NumGlyphs()), Glyph()->Height()};
+  if (Glyph() && Glyph()->Width() > 0)
+    return {Glyph()->Width() / std::max(1, NumGlyphs()), Glyph()->Height()};
   return {0, 0};
 }
 
@@ -111,7 +119,8 @@ void TsBitBtn::DrawContent(int State) {
       glyph.Glyph = Glyph();
       glyph.NumGlyphs = NumGlyphs();
     }
-    glyph.GlyphRect = {place.glyph.x, place.glyph.y, place.glyph.x + size.cx, place.glyph.y + size.cy};
+    glyph.GlyphRect = {place.glyph.x, place.glyph.y, place.glyph.x + size.cx,
+                       place.glyph.y + size.cy};
     glyph.Enabled = Enabled();
     glyph.Blend = FBlend;
     glyph.Grayed = FGrayed;
@@ -127,7 +136,8 @@ void TsBitBtn::DrawContent(int State) {
   TCanvas* canvas = CacheCanvas();
   canvas->SetFont(Font());
   canvas->Brush()->SetStyle(bsClear);
-  UINT format = DT_CENTER | DT_END_ELLIPSIS | DT_EXPANDTABS | (WordWrap() ? UINT(DT_WORDBREAK) : 0u);
+  UINT format =
+      DT_CENTER | DT_END_ELLIPSIS | DT_EXPANDTABS | (WordWrap() ? UINT(DT_WORDBREAK) : 0u);
   if (UseRightToLeftReading()) format |= DT_RTLREADING;
   DrawControlText(canvas->Handle(), caption, true, State != 0, *FCommonData, format, place.text);
   const TsGeneralData* s = FCommonData->Section();

@@ -12,6 +12,8 @@ class TsBitBtn : public TBitBtn, public TacButtonSkin {
   ~TsBitBtn() override;
   String ClassName() const override { return u"TsBitBtn"; }
   void AfterConstruction() override;
+  // Stops a running fade while its timer (an owned component) still exists.
+  void BeforeDestruction() override;
   void Loaded() override;
 
   int Blend() const { return FBlend; }

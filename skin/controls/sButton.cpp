@@ -21,8 +21,9 @@ namespace {
 // A 32-bit copy of a glyph bitmap; a 32-bit picture without a single opaque pixel is taken as
 // one without alpha (its fourth byte is padding).
 Bitmap GlyphPixels(TBitmap* Glyph, bool& HasAlpha) {
-  Bitmap pixels = Glyph->Pixels().BitsPerPixel() == 32 ? Glyph->Pixels()
-                                                         : Glyph->Pixels().ConvertedTo(PixelFormat::Bgra32);
+  Bitmap pixels = Glyph->Pixels().BitsPerPixel() == 32
+                      ? Glyph->Pixels()
+                      : Glyph->Pixels().ConvertedTo(PixelFormat::Bgra32);
   HasAlpha = false;
   if (Glyph->Pixels().BitsPerPixel() == 32) {
     for (int y = 0; y < pixels.Height() && !HasAlpha; ++y)
@@ -67,8 +68,10 @@ void DrawClassicGlyph(const TacGlyphInfo& Info, Bitmap& Pixels, Bitmap* Dst) {
   const int fw = Pixels.Width() / n;
   int frame = 0;
   if (n > 1 && Info.Enabled) {
-    if (Info.State == 1) frame = 1;
-    else if (Info.State == 2) frame = Info.Down + 2 < n ? Info.Down + 2 : 1;
+    if (Info.State == 1)
+      frame = 1;
+    else if (Info.State == 2)
+      frame = Info.Down + 2 < n ? Info.Down + 2 : 1;
     frame = std::min(frame, n - 1);
   }
   const int keyColumn = Info.Enabled ? frame * fw : 0;
@@ -108,12 +111,14 @@ void DrawButtonGlyph(const TacGlyphInfo& Info, TsCommonData& Data, TCanvas* Targ
         DrawAlphaGlyph(dst, src, cache, Info.Reflected, blend0, grey, false, TCacheInfo{}, &pixels);
       } else {
         int blend = blend0;
-        if (!Info.Enabled && Info.DisabledGlyphKind.Contains(dgBlended)) blend = std::max(blend, 50);
+        if (!Info.Enabled && Info.DisabledGlyphKind.Contains(dgBlended))
+          blend = std::max(blend, 50);
         DrawOntoCanvas(Target, dst, pixels, src, Info.Reflected, blend, grey);
       }
       return;
     }
-    if (cache) DrawClassicGlyph(Info, pixels, cache);
+    if (cache)
+      DrawClassicGlyph(Info, pixels, cache);
     else {
       Bitmap area(Info.GlyphRect.Width(), Info.GlyphRect.Height(), PixelFormat::Bgra32);
       BitBlt(TacBitmapDC(&area, {0, 0, area.Width(), area.Height()}).Handle(), 0, 0, area.Width(),
@@ -143,14 +148,18 @@ void DrawButtonGlyph(const TacGlyphInfo& Info, TsCommonData& Data, TCanvas* Targ
   const RECT src{fw * frame, 0, fw * frame + fw, image.Height()};
   const RECT dst{Info.GlyphRect.left, Info.GlyphRect.top, Info.GlyphRect.left + fw,
                  Info.GlyphRect.top + image.Height()};
-  if (!Target) DrawAlphaGlyph(dst, src, cache, Info.Reflected, blend, grey, false, TCacheInfo{}, &image.Pixels());
-  else DrawOntoCanvas(Target, dst, image.Pixels(), src, Info.Reflected, blend, grey);
+  if (!Target)
+    DrawAlphaGlyph(dst, src, cache, Info.Reflected, blend, grey, false, TCacheInfo{},
+                   &image.Pixels());
+  else
+    DrawOntoCanvas(Target, dst, image.Pixels(), src, Info.Reflected, blend, grey);
 }
 
 // --- TacButtonSkin ---
 
 TacButtonSkin::TacButtonSkin(TButton& Button, int Kind)
-    : FRegion(kRegionWanted), FButton(Button),
+    : FRegion(kRegionWanted),
+      FButton(Button),
       FCommonData(std::make_unique<TsCtrlSkinData>(&Button, true)) {
   FCommonData->COC = Kind;
 }
@@ -287,10 +296,12 @@ void TacButtonSkin::PrepareButtonCache() {
     DrawContent(state);
   }
   CutBorderCorners(state);
+  FCacheState = CurrentState();
   if (!FButton.Enabled() || (FButton.Action() && !FButton.Enabled())) {
     const TCacheInfo under = GetParentCache(data);
     PaintDisabledLook(cache, FDisabledKind,
-                      FButton.Parent() ? GetParentColor(FButton.Parent()) : clBtnFace, offset, under);
+                      FButton.Parent() ? GetParentColor(FButton.Parent()) : clBtnFace, offset,
+                      under);
   }
   data.BGChanged = false;
 }
@@ -326,7 +337,7 @@ void TacButtonSkin::PaintButtonWindow(HDC DC) {
                          bounds.right > client.right || bounds.bottom > client.bottom;
     }
     if (FRegion == kRegionWanted) RegionChanged = true;
-    if (RegionChanged) data.BGChanged = true;
+    if (RegionChanged || CurrentState() != FCacheState) data.BGChanged = true;
     if (data.BGChanged) PrepareButtonCache();
     if (RegionChanged) {
       FillCornersFromParent(data, CurrentState());
@@ -353,10 +364,14 @@ void TacButtonSkin::Fade(TacAnimEvent Event, TFadeDirection Direction, bool Half
 void TacButtonSkin::WithoutRedraw(TMessage& Message, const TWndMethod& Inherited) {
   const HWND window = FButton.HandleAllocated() ? FButton.Handle() : nullptr;
   if (window) SendMessageW(window, WM_SETREDRAW, FALSE, 0);
+  // Switching redraw off drops what was waiting to be painted, so the window is repainted whole
+  // once it is back on.
   struct Restore {
     HWND w;
     ~Restore() {
-      if (w && IsWindow(w)) SendMessageW(w, WM_SETREDRAW, TRUE, 0);
+      if (!w || !IsWindow(w)) return;
+      SendMessageW(w, WM_SETREDRAW, TRUE, 0);
+      RedrawWindow(w, nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME);
     }
   } restore{window};
   Inherited(Message);
@@ -372,8 +387,10 @@ void TacButtonSkin::DrawUnskinned(const DRAWITEMSTRUCT& Item) {
     FrameRect(Item.hDC, &r, GetSysColorBrush(COLOR_WINDOWFRAME));
     InflateRect(&r, -1, -1);
   }
-  if (pressed) FrameRect(Item.hDC, &r, GetSysColorBrush(COLOR_BTNSHADOW));
-  else DrawEdge(Item.hDC, &r, EDGE_RAISED, BF_RECT);
+  if (pressed)
+    FrameRect(Item.hDC, &r, GetSysColorBrush(COLOR_BTNSHADOW));
+  else
+    DrawEdge(Item.hDC, &r, EDGE_RAISED, BF_RECT);
   const int saved = SaveDC(Item.hDC);
   SelectObject(Item.hDC, FButton.Font()->Handle());
   SetBkMode(Item.hDC, TRANSPARENT);
@@ -381,7 +398,8 @@ void TacButtonSkin::DrawUnskinned(const DRAWITEMSTRUCT& Item) {
   if (pressed) OffsetRect(&text, 1, 1);
   SetTextColor(Item.hDC, GetSysColor(enabled ? COLOR_BTNTEXT : COLOR_GRAYTEXT));
   const String caption = FButton.Caption();
-  DrawTextW(Item.hDC, caption.c_str(), int(caption.size()), &text, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+  DrawTextW(Item.hDC, caption.c_str(), int(caption.size()), &text,
+            DT_CENTER | DT_VCENTER | DT_SINGLELINE);
   RestoreDC(Item.hDC, saved);
   if (focused) {
     RECT f = Item.rcItem;
@@ -490,8 +508,10 @@ bool TacButtonSkin::SkinMessage(TMessage& Message, const TWndMethod& Inherited) 
       HandleControlMessage(Message, data);
       WithoutRedraw(Message, Inherited);
       FInFocusHandling = false;
-      if (FadeTimer) FadeStep(FadeTimer);
-      else data.Invalidate();
+      if (FadeTimer)
+        FadeStep(FadeTimer);
+      else
+        data.Invalidate();
       return true;
     case WM_KILLFOCUS:
     case CM_EXIT:
@@ -624,11 +644,18 @@ TsButton::TsButton(TComponent* AOwner) : TButton(AOwner), TacButtonSkin(*this, C
   SetWordWrap(true);
 }
 
-TsButton::~TsButton() { Stop(); }
+TsButton::~TsButton() {
+  Stop();
+}
 
 void TsButton::AfterConstruction() {
   TButton::AfterConstruction();
   FCommonData->Loaded();
+}
+
+void TsButton::BeforeDestruction() {
+  Stop();
+  TButton::BeforeDestruction();
 }
 
 void TsButton::Loaded() {
@@ -677,7 +704,8 @@ SIZE TsButton::CaptionSize() const {
   canvas->SetFont(Font());
   const int imageWithMargins = ImageSize().cx + ImageMargins()->Left() + ImageMargins()->Right();
   RECT r{0, 0, Width(), 0};
-  UINT format = DT_CALCRECT | DT_CENTER | DT_EXPANDTABS | (WordWrap() ? UINT(DT_WORDBREAK) : UINT(DT_SINGLELINE));
+  UINT format = DT_CALCRECT | DT_CENTER | DT_EXPANDTABS |
+                (WordWrap() ? UINT(DT_WORDBREAK) : UINT(DT_SINGLELINE));
   if (FStyle == bsCommandLink) {
     r.right = Width() - 2 * FContentMargin - imageWithMargins - 6;
     canvas->Font()->SetStyle(canvas->Font()->Style() + TFontStyles{fsBold});
@@ -746,11 +774,21 @@ RECT TsButton::GlyphRect() const {
     OffsetRect(&r, m.Left() + FContentMargin, FContentMargin);
   } else {
     switch (ImageAlignment()) {
-      case iaLeft: OffsetRect(&r, m.Left() + FContentMargin, middleY); break;
-      case iaRight: OffsetRect(&r, Width() - m.Right() - FContentMargin - image.cx, middleY); break;
-      case iaTop: OffsetRect(&r, middleX, m.Top() + FContentMargin); break;
-      case iaBottom: OffsetRect(&r, middleX, Height() - m.Bottom() - FContentMargin - image.cy); break;
-      default: OffsetRect(&r, middleX, middleY); break;
+      case iaLeft:
+        OffsetRect(&r, m.Left() + FContentMargin, middleY);
+        break;
+      case iaRight:
+        OffsetRect(&r, Width() - m.Right() - FContentMargin - image.cx, middleY);
+        break;
+      case iaTop:
+        OffsetRect(&r, middleX, m.Top() + FContentMargin);
+        break;
+      case iaBottom:
+        OffsetRect(&r, middleX, Height() - m.Bottom() - FContentMargin - image.cy);
+        break;
+      default:
+        OffsetRect(&r, middleX, middleY);
+        break;
     }
   }
   if (CurrentState() == 2) OffsetRect(&r, 1, 1);
@@ -819,6 +857,12 @@ void TsButton::WndProc(TMessage& Message) {
     Message.Result = 0;
     return;
   }
+  if (Message.Msg == CN_COMMAND && HIWORD(Message.WParam) == BN_DOUBLECLICKED) {
+    // An owner-drawn window reports a quick second click as a double click.
+    ButtonClicked();
+    Message.Result = 0;
+    return;
+  }
   if (SkinMessage(Message, [this](TMessage& m) { TButton::WndProc(m); })) return;
   TButton::WndProc(Message);
 }
@@ -835,20 +879,26 @@ void RegisterButtonSkinProperties() {
     b->SetAnimatEvents(ValueToSet<TacAnimEvent>(v));
   });
   RegisterProperty<B>(u"DisabledKind", [](B* b, const TFormValue& v) {
-    if (v.Kind != TFormValue::TKind::Set) throw EReadError(u"DisabledKind is a set: [dkBlended, dkGrayed]");
+    if (v.Kind != TFormValue::TKind::Set)
+      throw EReadError(u"DisabledKind is a set: [dkBlended, dkGrayed]");
     int kind = 0;
     for (const String& ident : v.Idents) {
-      if (ident == u"dkBlended") kind |= dkBlended;
-      else if (ident == u"dkGrayed") kind |= dkGrayed;
-      else throw EReadError(u"Unknown disabled look " + ident);
+      if (ident == u"dkBlended")
+        kind |= dkBlended;
+      else if (ident == u"dkGrayed")
+        kind |= dkGrayed;
+      else
+        throw EReadError(u"Unknown disabled look " + ident);
     }
     b->SetDisabledKind(kind);
   });
   RegisterProperty<B>(u"Down", [](B* b, const TFormValue& v) { b->SetDown(ValueToBool(v)); });
   RegisterProperty<B>(u"FocusMargin",
                       [](B* b, const TFormValue& v) { b->SetFocusMargin(ValueToInt(v)); });
-  RegisterProperty<B>(u"ShowFocus", [](B* b, const TFormValue& v) { b->SetShowFocus(ValueToBool(v)); });
-  RegisterProperty<B>(u"Reflected", [](B* b, const TFormValue& v) { b->SetReflected(ValueToBool(v)); });
+  RegisterProperty<B>(u"ShowFocus",
+                      [](B* b, const TFormValue& v) { b->SetShowFocus(ValueToBool(v)); });
+  RegisterProperty<B>(u"Reflected",
+                      [](B* b, const TFormValue& v) { b->SetReflected(ValueToBool(v)); });
 }
 
 }  // namespace
@@ -867,8 +917,9 @@ void RegisterButtonClasses() {
                               {u"aeMouseUp", aeMouseUp},
                               {u"aeGlobalDef", aeGlobalDef}});
   RegisterEnum<TsDisabledGlyphKindItem>({{u"dgBlended", dgBlended}, {u"dgGrayed", dgGrayed}});
-  RegisterEnum<TButtonStyle>(
-      {{u"bsPushButton", bsPushButton}, {u"bsCommandLink", bsCommandLink}, {u"bsSplitButton", bsSplitButton}});
+  RegisterEnum<TButtonStyle>({{u"bsPushButton", bsPushButton},
+                              {u"bsCommandLink", bsCommandLink},
+                              {u"bsSplitButton", bsSplitButton}});
 
   RegisterClass<TsButton>(u"TsButton");
   RegisterButtonSkinProperties<TsButton>();

@@ -122,6 +122,8 @@ class TacButtonSkin {
   // Runs Inherited with the window's redraw switched off.
   void WithoutRedraw(TMessage& Message, const TWndMethod& Inherited);
   bool FInFocusHandling = false;
+  // The state the cache was painted for: the window changes its pushed state on its own.
+  int FCacheState = -1;
 };
 
 class TsButton : public TButton, public TacButtonSkin {
@@ -130,6 +132,8 @@ class TsButton : public TButton, public TacButtonSkin {
   ~TsButton() override;
   String ClassName() const override { return u"TsButton"; }
   void AfterConstruction() override;
+  // Stops a running fade while its timer (an owned component) still exists.
+  void BeforeDestruction() override;
   void Loaded() override;
 
   int ContentMargin() const { return FContentMargin; }

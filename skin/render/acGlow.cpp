@@ -24,9 +24,12 @@ std::vector<std::unique_ptr<TacGlowEffect>>& Glows() {
 // extended style lets the pointer through at the screen as well) nor the activation.
 LRESULT GlowWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   switch (msg) {
-    case WM_NCHITTEST: return HTTRANSPARENT;
-    case WM_MOUSEACTIVATE: return MA_NOACTIVATE;
-    default: return DefWindowProcW(hwnd, msg, wParam, lParam);
+    case WM_NCHITTEST:
+      return HTTRANSPARENT;
+    case WM_MOUSEACTIVATE:
+      return MA_NOACTIVATE;
+    default:
+      return DefWindowProcW(hwnd, msg, wParam, lParam);
   }
 }
 
@@ -41,8 +44,7 @@ HWND NewGlowWindow() {
     RegisterClassExW(&wc);
   }
   return CreateWindowExW(WS_EX_LAYERED | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE | WS_EX_TRANSPARENT,
-                         kGlowClass, u"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, nullptr,
-                         nullptr);
+                         kGlowClass, u"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr);
 }
 
 }  // namespace
@@ -103,8 +105,7 @@ void TacGlowEffect::Show(RECT Rect, RECT VisibleRect, HWND ParentWindow, int Alp
     after = HWND_TOPMOST;
   else if (HWND above = ParentWindow ? GetWindow(ParentWindow, GW_HWNDPREV) : nullptr)
     after = above;
-  SetWindowPos(Wnd, after, at.x, at.y, shownW, shownH,
-               SWP_NOACTIVATE | SWP_NOOWNERZORDER);
+  SetWindowPos(Wnd, after, at.x, at.y, shownW, shownH, SWP_NOACTIVATE | SWP_NOOWNERZORDER);
 
   HDC screen = GetDC(nullptr);
   TacBitmapDC source(AlphaBmp.get(), RECT{0, 0, w, h});
@@ -160,7 +161,9 @@ HWND GlowWindow(int ID) {
   return glows[size_t(ID)]->Window();
 }
 
-int GlowSlotCount() { return int(Glows().size()); }
+int GlowSlotCount() {
+  return int(Glows().size());
+}
 
 void ShowControlGlowNow(TsCommonData& Data, bool HideOnly, HWND Window) {
   TsSkinManager* manager = Data.Manager();
@@ -200,8 +203,8 @@ void ShowControlGlowNow(TsCommonData& Data, bool HideOnly, HWND Window) {
                         control->Top() + control->Height()};
       RECT inside{};
       IntersectRect(&inside, &box, &bounds);
-      visible = RECT{inside.left - bounds.left, inside.top - bounds.top,
-                     inside.right - bounds.left, inside.bottom - bounds.top};
+      visible = RECT{inside.left - bounds.left, inside.top - bounds.top, inside.right - bounds.left,
+                     inside.bottom - bounds.top};
     } else {
       return;
     }

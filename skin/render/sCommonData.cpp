@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "platform/framework/FormReader.h"
 #include "platform/controls/Controls.h"
+#include "platform/framework/FormReader.h"
 #include "platform/framework/Forms.h"
 #include "platform/graphics/Gdi.h"
 #include "platform/windows/Windows.h"
@@ -16,11 +16,13 @@ using namespace win;
 
 namespace {
 
-bool In(int v, int lo, int hi) { return v >= lo && v <= hi; }
+bool In(int v, int lo, int hi) {
+  return v >= lo && v <= hi;
+}
 
 // Two window messages the platform does not send yet; skinned controls still react to them.
-constexpr UINT kFontChange = 0x001D;      // the font list changed
-constexpr UINT kUpdateUIState = 0x0128;   // focus rectangles and access-key underlines on or off
+constexpr UINT kFontChange = 0x001D;     // the font list changed
+constexpr UINT kUpdateUIState = 0x0128;  // focus rectangles and access-key underlines on or off
 
 }  // namespace
 
@@ -30,8 +32,18 @@ bool IsContainerKind(int COC) {
 
 bool IsKindWithoutGlow(int COC) {
   switch (COC) {
-    case 51: case 52: case 54: case 68: case 73: case 74: case 110: case 141: case 143:
-    case 151: case 161: case 226:
+    case 51:
+    case 52:
+    case 54:
+    case 68:
+    case 73:
+    case 74:
+    case 110:
+    case 141:
+    case 143:
+    case 151:
+    case 161:
+    case 226:
       return true;
     default:
       return In(COC, 56, 60);
@@ -48,25 +60,55 @@ String DefaultSectionOfKind(int COC, StringView OwnerClassName) {
     return u"EDIT";
   if (In(COC, 11, 18) || COC == 81 || COC == 82) return u"COMBOBOX";
   switch (COC) {
-    case 19: return u"BAR";
-    case 20: return u"BARTITLE";
-    case 32: case 152: return u"CHECKBOX";
-    case 33: return u"RADIOBUTTON";
-    case 51: case 59: case 68: case 73: return u"PANEL";
-    case 52: case 58: return u"PANEL_LOW";
-    case 53: case 54: case 60: return u"TOOLBAR";
-    case 56: return u"DRAGBAR";
-    case 57: return u"TABSHEET";
-    case 74: case 226: return u"GROUPBOX";
-    case 75: return u"SPLITTER";
-    case 92: case 95: return u"SPEEDBUTTON";
-    case 93: case 94: return u"BUTTON";
-    case 98: return u"TOOLBUTTON";
-    case 141: case 143: return u"PAGECONTROL";
-    case 151: return u"STATUSBAR";
-    case 161: return u"GAUGE";
-    case 165: return u"TRACKBAR";
-    default: return String(OwnerClassName);
+    case 19:
+      return u"BAR";
+    case 20:
+      return u"BARTITLE";
+    case 32:
+    case 152:
+      return u"CHECKBOX";
+    case 33:
+      return u"RADIOBUTTON";
+    case 51:
+    case 59:
+    case 68:
+    case 73:
+      return u"PANEL";
+    case 52:
+    case 58:
+      return u"PANEL_LOW";
+    case 53:
+    case 54:
+    case 60:
+      return u"TOOLBAR";
+    case 56:
+      return u"DRAGBAR";
+    case 57:
+      return u"TABSHEET";
+    case 74:
+    case 226:
+      return u"GROUPBOX";
+    case 75:
+      return u"SPLITTER";
+    case 92:
+    case 95:
+      return u"SPEEDBUTTON";
+    case 93:
+    case 94:
+      return u"BUTTON";
+    case 98:
+      return u"TOOLBUTTON";
+    case 141:
+    case 143:
+      return u"PAGECONTROL";
+    case 151:
+      return u"STATUSBAR";
+    case 161:
+      return u"GAUGE";
+    case 165:
+      return u"TRACKBAR";
+    default:
+      return String(OwnerClassName);
   }
 }
 
@@ -119,19 +161,23 @@ bool Destroying(const TComponent* c) {
   return c && c->ComponentState().Contains(csDestroying);
 }
 bool Loading(const TComponent* c) {
-  return c && (c->ComponentState().Contains(csLoading) ||
-               c->ComponentState().Contains(csReading));
+  return c && (c->ComponentState().Contains(csLoading) || c->ComponentState().Contains(csReading));
 }
-bool Designing(const TComponent* c) { return c && c->ComponentState().Contains(csDesigning); }
+bool Designing(const TComponent* c) {
+  return c && c->ComponentState().Contains(csDesigning);
+}
 
-TWinControl* AsWin(TControl* c) { return dynamic_cast<TWinControl*>(c); }
+TWinControl* AsWin(TControl* c) {
+  return dynamic_cast<TWinControl*>(c);
+}
 
 // A command to a control: by SendMessage to its window when it has one, else through its
 // message path directly. Controls being destroyed get nothing.
 LRESULT SendCmd(TControl* c, WORD code, WORD arg, LPARAM lParam) {
   if (!c || Destroying(c)) return 0;
   TWinControl* w = AsWin(c);
-  if (w && w->HandleAllocated()) return SendMessageW(w->Handle(), SM_ALPHACMD, MakeAlphaCmd(code, arg), lParam);
+  if (w && w->HandleAllocated())
+    return SendMessageW(w->Handle(), SM_ALPHACMD, MakeAlphaCmd(code, arg), lParam);
   return c->Perform(SM_ALPHACMD, MakeAlphaCmd(code, arg), lParam);
 }
 
@@ -140,7 +186,9 @@ LRESULT SendCmd(HWND w, WORD code, WORD arg, LPARAM lParam) {
   return SendMessageW(w, SM_ALPHACMD, MakeAlphaCmd(code, arg), lParam);
 }
 
-uint32_t OpaquePixel(TColor colour) { return ResolvedPixel(colour) | 0xFF000000u; }
+uint32_t OpaquePixel(TColor colour) {
+  return ResolvedPixel(colour) | 0xFF000000u;
+}
 
 void FillDCRect(HDC dc, RECT r, TColor colour) {
   HBRUSH brush = CreateSolidBrush(ColorToRGB(colour));
@@ -148,7 +196,9 @@ void FillDCRect(HDC dc, RECT r, TColor colour) {
   DeleteObject(brush);
 }
 
-bool HasPixels(const TBitmap* b) { return b && b->Width() > 0 && b->Height() > 0; }
+bool HasPixels(const TBitmap* b) {
+  return b && b->Width() > 0 && b->Height() > 0;
+}
 
 }  // namespace
 
@@ -206,8 +256,10 @@ TacControlSkin TsCommonData::ControlSkin() {
   r.Texture = Texture;
   r.HotTexture = HotTexture;
   if (FCustomColor) {
-    if (FOwnerControl) r.CustomColour = FOwnerControl->Color();
-    else if (TWinControl* form = SkinnedForm()) r.CustomColour = form->Color();
+    if (FOwnerControl)
+      r.CustomColour = FOwnerControl->Color();
+    else if (TWinControl* form = SkinnedForm())
+      r.CustomColour = form->Color();
   }
   r.HUEOffset = FHUEOffset;
   r.Saturation = FSaturation;
@@ -231,8 +283,10 @@ void TsCommonData::SetSkinSection(const String& Value) {
   if (v == FSkinSection) return;
   FSkinSection = v;
   TsSkinManager* m = Manager();
-  if (!m || m->gd.empty()) SkinIndex = -1;
-  else UpdateIndexes();
+  if (!m || m->gd.empty())
+    SkinIndex = -1;
+  else
+    UpdateIndexes();
   if (FOwnerControl) {
     if (!OwnerLoadingOrGoing() && FOwnerControl->Parent())
       TellOwnerOfBinding(reinterpret_cast<LPARAM>(m));
@@ -247,10 +301,14 @@ void TsCommonData::SetSkinManager(TsSkinManager* Value) {
   FSkinManager = stored;
   if (Loading(FOwnerObject)) return;
   TsSkinManager* m = Manager();
-  if (m && !m->gd.empty()) UpdateIndexes();
-  else SkinIndex = -1;
-  if (FOwnerControl && !Destroying(FOwnerControl)) TellOwnerOfBinding(reinterpret_cast<LPARAM>(m));
-  else BGChanged = true;
+  if (m && !m->gd.empty())
+    UpdateIndexes();
+  else
+    SkinIndex = -1;
+  if (FOwnerControl && !Destroying(FOwnerControl))
+    TellOwnerOfBinding(reinterpret_cast<LPARAM>(m));
+  else
+    BGChanged = true;
 }
 
 void TsCommonData::SetCustomColor(bool Value) {
@@ -325,15 +383,19 @@ bool TsCommonData::Skinned(bool CheckActive) const {
 void TsCommonData::BeginUpdate() {
   FUpdating = true;
   CtrlSkinState |= ACS_LOCKED;
-  if (FOwnerControl) SendCmd(FOwnerControl, CMD_BEGIN_UPDATE, 0, 0);
-  else SendCmd(OwnerWindow(), CMD_BEGIN_UPDATE, 0, 0);
+  if (FOwnerControl)
+    SendCmd(FOwnerControl, CMD_BEGIN_UPDATE, 0, 0);
+  else
+    SendCmd(OwnerWindow(), CMD_BEGIN_UPDATE, 0, 0);
 }
 
 void TsCommonData::EndUpdate(bool Repaint) {
   FUpdating = false;
   CtrlSkinState &= uint16_t(~ACS_LOCKED);
-  if (FOwnerControl) SendCmd(FOwnerControl, CMD_END_UPDATE, 0, 0);
-  else SendCmd(OwnerWindow(), CMD_END_UPDATE, 0, 0);
+  if (FOwnerControl)
+    SendCmd(FOwnerControl, CMD_END_UPDATE, 0, 0);
+  else
+    SendCmd(OwnerWindow(), CMD_END_UPDATE, 0, 0);
   if (Repaint) Invalidate();
 }
 
@@ -371,7 +433,8 @@ void TsCommonData::ApplySkinColors(bool DoInvalidate) {
     if (FOwnerControl->Color() != c) FOwnerControl->SetColor(c);
   }
   if (!FCustomFont) {
-    const TColor c = ChangeSaturation(ShiftHue(s.Props[0].FontColor.Color, FHUEOffset), FSaturation);
+    const TColor c =
+        ChangeSaturation(ShiftHue(s.Props[0].FontColor.Color, FHUEOffset), FSaturation);
     if (FOwnerControl->Font()->Color() != c) FOwnerControl->Font()->SetColor(c);
   }
   if (DoInvalidate) Invalidate();
@@ -388,10 +451,17 @@ void TsCommonData::UpdateBgType() {
   if (s->ImagePercent != 0) BGType |= BGT_TEXTURE;
   if (s->GradientPercent != 0 && !s->GradientArray.empty()) {
     switch (s->GradientArray[0].Mode1) {
-      case 0: BGType |= BGT_HEIGHT; break;
-      case 1: BGType |= BGT_WIDTH; break;
-      case 2: BGType |= BGT_WIDTH | BGT_HEIGHT; break;
-      default: break;
+      case 0:
+        BGType |= BGT_HEIGHT;
+        break;
+      case 1:
+        BGType |= BGT_WIDTH;
+        break;
+      case 2:
+        BGType |= BGT_WIDTH | BGT_HEIGHT;
+        break;
+      default:
+        break;
     }
   }
 }
@@ -419,8 +489,8 @@ void TsCommonData::UpdatePlainFill(bool TellChildren) {
   CtrlSkinState &= uint16_t(~ACS_PLAINFILL);
   if (FOwnerControl) {
     // Panels, tab sheets and page controls: the containers that show a plain surface.
-    const bool plainKind = In(COC, 51, 53) || In(COC, 57, 59) || COC == 68 || COC == 73 ||
-                           COC == 141 || COC == 143;
+    const bool plainKind =
+        In(COC, 51, 53) || In(COC, 57, 59) || COC == 68 || COC == 73 || COC == 141 || COC == 143;
     if (plainKind && !HasComplexBg()) CtrlSkinState |= ACS_PLAINFILL;
     if (TellChildren) {
       if (TWinControl* w = AsWin(FOwnerControl)) {
@@ -606,8 +676,10 @@ void PassBgQueryOn(ParentBgInfo& Info, TsCommonData& Data, HWND Window) {
     Info.X += offset.x;
     Info.Y += offset.y;
   }
-  if (parent) GetParentBg(Info, parent, draw);
-  else GetParentBg(Info, parentWindow, draw);
+  if (parent)
+    GetParentBg(Info, parent, draw);
+  else
+    GetParentBg(Info, parentWindow, draw);
   if (draw) {
     Info.X -= offset.x;
     Info.Y -= offset.y;
@@ -637,9 +709,12 @@ void AnswerBgQuery(ParentBgInfo& Info, int State, TsCommonData& Data, HWND Windo
   TControl* owner = Data.FOwnerControl;
   if (!Data.Skinned() || Data.CustomColor()) {
     Info.BgType = btFill;
-    if (owner) Info.Color = owner->Color();
-    else if (TWinControl* form = Data.SkinnedForm()) Info.Color = form->Color();
-    else Info.Color = clBtnFace;
+    if (owner)
+      Info.Color = owner->Color();
+    else if (TWinControl* form = Data.SkinnedForm())
+      Info.Color = form->Color();
+    else
+      Info.Color = clBtnFace;
     return;
   }
   const TsGeneralData& s = *Data.Section();
@@ -678,7 +753,8 @@ void AnswerBgQuery(ParentBgInfo& Info, int State, TsCommonData& Data, HWND Windo
 
 TColor GetParentColor(TControl* Control) {
   if (!Control) return clFuchsia;
-  if (SendCmd(Control, CMD_QUERY_IS_SKINNED, 0, 0) != 1) return TColor(ColorToRGB(Control->Color()));
+  if (SendCmd(Control, CMD_QUERY_IS_SKINNED, 0, 0) != 1)
+    return TColor(ColorToRGB(Control->Color()));
   return TColor(ColorToRGB(TColor(SendCmd(Control, CMD_QUERY_BG_COLOR, 0, clFuchsia))));
 }
 
@@ -957,8 +1033,10 @@ bool HandleSkinCommand(TMessage& Message, TsCommonData& Data) {
       if (Message.LParam) AnswerBgQuery(*reinterpret_cast<ParentBgInfo*>(Message.LParam), 0, Data);
       return true;
     case CMD_QUERY_CTRL_STATE:
-      if (Message.LParam == 1) Data.UpdatePlainFill(true);
-      else Message.Result = Data.CtrlSkinState;
+      if (Message.LParam == 1)
+        Data.UpdatePlainFill(true);
+      else
+        Message.Result = Data.CtrlSkinState;
       return true;
     case CMD_SET_PRINT_DC:
       if (Message.LParam) {
@@ -1019,8 +1097,7 @@ bool HandleControlMessage(TMessage& Message, TsCommonData& Data) {
         Data.BGChanged = true;
         Data.FFocused = false;
         const TsGeneralData* s = Data.Section();
-        if (IsEditLikeKind(Data.COC) && s && s->States > 1 && w->HandleAllocated() &&
-            w->Visible())
+        if (IsEditLikeKind(Data.COC) && s && s->States > 1 && w->HandleAllocated() && w->Visible())
           RedrawWindow(w->Handle(), nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE);
       }
       return false;
@@ -1096,8 +1173,8 @@ void DrawControlText(HDC Canvas, StringView Text, bool Enabled, bool Hot, TsComm
                      UINT Format, RECT R) {
   TacControlSkin skin = Data.ControlSkin();
   const TsGeneralData* s = Data.Section();
-  const bool borrowsFont = Data.COC == COC_TsCheckBox || Data.COC == COC_TsRadioButton ||
-                           Data.COC == COC_TsGroupBox;
+  const bool borrowsFont =
+      Data.COC == COC_TsCheckBox || Data.COC == COC_TsRadioButton || Data.COC == COC_TsGroupBox;
   if (s && borrowsFont && Data.FOwnerControl && Data.FOwnerControl->Parent() &&
       s->Props[Hot ? 1 : 0].Transparency > 0)
     skin.FontIndex = FindFontSection(Data.FOwnerControl, Data.SkinIndex, Data.Manager());

@@ -66,9 +66,9 @@ String DefaultSectionOfKind(int COC, StringView OwnerClassName);
 
 // CtrlSkinState bits.
 enum : uint16_t {
-  ACS_PLAINFILL = 0x0001,   // the background is one flat colour
-  ACS_PRINTING = 0x0200,    // painting into PrintDC
-  ACS_LOCKED = 0x0800,      // between BeginUpdate and EndUpdate
+  ACS_PLAINFILL = 0x0001,  // the background is one flat colour
+  ACS_PRINTING = 0x0200,   // painting into PrintDC
+  ACS_LOCKED = 0x0800,     // between BeginUpdate and EndUpdate
 };
 // BGType bits: what the section's picture depends on.
 enum : uint16_t {
@@ -279,15 +279,16 @@ int FindFontSection(TControl* Control, int SkinIndex, TsSkinManager* Manager);
 // controls (moved by DX, DY). With FillCorners the border's key pixels first take the parent's.
 void CopyCacheToDC(TWinControl* Control, TsCommonData& Data, win::RECT SrcRect, int DY, int DX,
                    bool FillCorners, win::HDC DC, win::RECT DstRect);
-void CopyCacheToWindowDC(win::HWND Window, TsCommonData& Data, win::RECT SrcRect, int DY,
-                         int DX, bool FillCorners, win::HDC DC, win::RECT DstRect);
+void CopyCacheToWindowDC(win::HWND Window, TsCommonData& Data, win::RECT SrcRect, int DY, int DX,
+                         bool FillCorners, win::HDC DC, win::RECT DstRect);
 // The border image's key pixels of the cache's four corners become the parent's pixels (or its
 // colour).
 void FillCornersFromParent(TsCommonData& Data, int State);
 
 // --- Messages ---
 // Called by a skinned control's window procedure before its own handling; true when the
-// message was consumed (Message.Result is the answer).
+// message was consumed (Message.Result is the answer). Inside a control's member functions call
+// it as ::HandleControlMessage: TControl has a private member of that name.
 bool HandleControlMessage(TMessage& Message, TsCommonData& Data);
 bool HandleSkinCommand(TMessage& Message, TsCommonData& Data);
 

@@ -109,7 +109,9 @@ TacThreadedTimer::TacThreadedTimer(TComponent* AOwner, bool UseTimeHandler)
   ApplySettings();
 }
 
-TacThreadedTimer::~TacThreadedTimer() { StopThread(); }
+TacThreadedTimer::~TacThreadedTimer() {
+  StopThread();
+}
 
 void TacThreadedTimer::SetEnabled(bool Value) {
   if (Value == FEnabled) return;
@@ -128,9 +130,13 @@ void TacThreadedTimer::SetOnTimer(TNotifyEvent Value) {
   ApplySettings();
 }
 
-void TacThreadedTimer::SetThreadPriority(TThreadPriority Value) { FThreadPriority = Value; }
+void TacThreadedTimer::SetThreadPriority(TThreadPriority Value) {
+  FThreadPriority = Value;
+}
 
-void TacThreadedTimer::Reset() { ApplySettings(); }
+void TacThreadedTimer::Reset() {
+  ApplySettings();
+}
 
 void TacThreadedTimer::StopThread() {
   if (FSchedule) FSchedule->Stop();
@@ -148,8 +154,14 @@ void TacThreadedTimer::ApplySettings() {
   FSchedule->Owner = this;
   FSchedule->Due = CurrentClock().NowMs() + FInterval;
   FSchedule->Ticket = AnnounceWorkerDue(FSchedule->Due);
-  FTimerThread = std::make_unique<TacTimerThread>(this, FInterval, FSchedule);
-  FTimerThread->Start();
+  try {
+    FTimerThread = std::make_unique<TacTimerThread>(this, FInterval, FSchedule);
+    FTimerThread->Start();
+  } catch (...) {
+    // An announced time nobody keeps would hold the idle loops for ever.
+    StopThread();
+    throw;
+  }
 }
 
 void TacThreadedTimer::DoTimer() {
@@ -189,7 +201,9 @@ bool OwnerGoing(const TsCommonData* Data) {
          Data->FOwnerControl->ComponentState().Contains(csDestroying);
 }
 
-const TsGeneralData* FadeSection(const TsCommonData& Data) { return Data.Section(); }
+const TsGeneralData* FadeSection(const TsCommonData& Data) {
+  return Data.Section();
+}
 
 void SendToControl(TsCommonData& Data, WORD Command, LPARAM LParam) {
   if (TWinControl* control = FadeWindowControl(Data); control && control->HandleAllocated())
@@ -198,7 +212,9 @@ void SendToControl(TsCommonData& Data, WORD Command, LPARAM LParam) {
 
 }  // namespace
 
-int TsFadeTimer::LiveCount() { return gLiveFadeTimers; }
+int TsFadeTimer::LiveCount() {
+  return gLiveFadeTimers;
+}
 
 TsFadeTimer::TsFadeTimer(TComponent* OwnerControl) : TTimer(OwnerControl) {
   ++gLiveFadeTimers;
@@ -258,8 +274,9 @@ void TsFadeTimer::Change() {
     ++FadeLevel;
     return;
   }
-  Bitmap frame = BmpFrom->Format() == PixelFormat::Bgra32 ? *BmpFrom
-                                                           : BmpFrom->ConvertedTo(PixelFormat::Bgra32);
+  Bitmap frame = BmpFrom->Format() == PixelFormat::Bgra32
+                     ? *BmpFrom
+                     : BmpFrom->ConvertedTo(PixelFormat::Bgra32);
   if (frame.Width() == cache->Width() && frame.Height() == cache->Height()) {
     const int b = std::clamp(255 - FadeLevel * 256 / Iterations, 0, 255);
     BlendBitmapsWhole(&frame, cache, uint8_t(b));
@@ -364,11 +381,16 @@ bool FadeAllowedImpl(TacAnimEvent Event, TacAnimatEvents Events, TsSkinManager* 
   if (!Events.Contains(aeGlobalDef) || !Manager) return false;
   const TacBtnEvents& global = Manager->AnimEffects()->Buttons.Events;
   switch (Event) {
-    case aeMouseEnter: return global.Contains(beMouseEnter);
-    case aeMouseLeave: return global.Contains(beMouseLeave);
-    case aeMouseDown: return global.Contains(beMouseDown);
-    case aeMouseUp: return global.Contains(beMouseUp);
-    default: return false;
+    case aeMouseEnter:
+      return global.Contains(beMouseEnter);
+    case aeMouseLeave:
+      return global.Contains(beMouseLeave);
+    case aeMouseDown:
+      return global.Contains(beMouseDown);
+    case aeMouseUp:
+      return global.Contains(beMouseUp);
+    default:
+      return false;
   }
 }
 
@@ -399,9 +421,12 @@ namespace {
 // A borderless layered window that shows pictures and never takes the focus or the mouse.
 LRESULT AnimationWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   switch (msg) {
-    case WM_NCHITTEST: return HTTRANSPARENT;
-    case WM_MOUSEACTIVATE: return MA_NOACTIVATE;
-    default: return DefWindowProcW(hwnd, msg, wParam, lParam);
+    case WM_NCHITTEST:
+      return HTTRANSPARENT;
+    case WM_MOUSEACTIVATE:
+      return MA_NOACTIVATE;
+    default:
+      return DefWindowProcW(hwnd, msg, wParam, lParam);
   }
 }
 
@@ -647,9 +672,9 @@ void TacHideTimer::Anim_DoNext() {
   Trans = std::max(0.0, Trans - p);
   const int alpha = int(std::lround(Trans));
   if (AnimType == atAero && l >= 0 && t >= 0) {
-    ZoomFrame(*SrcBmp, *DstBmp,
-              RECT{int(std::lround(l)), int(std::lround(t)), int(std::lround(r)),
-                   int(std::lround(b))});
+    ZoomFrame(
+        *SrcBmp, *DstBmp,
+        RECT{int(std::lround(l)), int(std::lround(t)), int(std::lround(r)), int(std::lround(b))});
   } else {
     *DstBmp = *SrcBmp;
   }
@@ -677,7 +702,9 @@ void TacHideTimer::TimeHandler() {
 
 }  // namespace
 
-bool HideAnimationRunning() { return gHideTimer && gHideTimer->Animating(); }
+bool HideAnimationRunning() {
+  return gHideTimer && gHideTimer->Animating();
+}
 
 void StartHideAnimation(HWND SnapshotWindow, std::unique_ptr<Bitmap> Picture, int Time,
                         TacAnimType AnimType, int StartAlpha) {

@@ -141,7 +141,7 @@ class TsFadeTimer : public TTimer {
   friend void StopFadeNow(TsFadeTimer*& Timer);
   TFadeDirection FDirection = fdNone;
   TsCommonData* FOwnerData = nullptr;
-  bool FInTimer = false;       // inside a tick
+  bool FInTimer = false;        // inside a tick
   bool FFreeAfterTick = false;  // stopped inside its own tick: freed when the tick returns
   std::shared_ptr<bool> FAlive = std::make_shared<bool>(true);
   TsFadeTimer** FOwnerRef = nullptr;  // the control's reference to this timer

@@ -4,6 +4,7 @@
 
 #include "editor/CaseChange.h"
 #include "editor/EditorGuards.h"
+#include "skin/controls/sSkinControls.h"
 #include "skin/window/sSkinProvider.h"
 #include "tests/editor/EditorTestSupport.h"
 
@@ -16,6 +17,7 @@ class ChangeCaseTest : public EditorLogicTest {
  protected:
   void SetUp() override {
     EditorLogicTest::SetUp();
+    RegisterSkinControls();  // the dialog's buttons are skinned ones
     RegisterChangeCaseDlgClasses();
     RegisterSkinProviderClasses();  // the dialog's description holds its frame provider
     CaseFormat = cfSentencecase;

@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdlib>
 #include <map>
 
+#include "platform/base/Files.h"
 #include "tests/platform/framework/FrameworkTestSupport.h"
 
 namespace {
@@ -268,6 +272,30 @@ TEST_F(FormReaderTest, SyntaxErrorsNameTheLine) {
       EXPECT_NE(e.Message().find(c.expected), String::npos) << StringToUtf8(e.Message());
     }
   }
+}
+
+TEST_F(FormReaderTest, AFileNotBesideTheDescriptionIsTakenFromTheFirstSearchDirectoryHoldingIt) {
+  char tmpl[] = "/tmp/quillet-form-search-XXXXXX";
+  ASSERT_NE(::mkdtemp(tmpl), nullptr);
+  const std::string root = tmpl;
+  for (const char* dir : {"/beside", "/first", "/second"})
+    ASSERT_TRUE(ForceDirectories(Utf8ToString(root + dir)));
+  WriteFileAtomic(Utf8ToString(root + "/second/built.bin"), Bytes{2});
+  WriteFileAtomic(Utf8ToString(root + "/beside/both.bin"), Bytes{1});
+  WriteFileAtomic(Utf8ToString(root + "/second/both.bin"), Bytes{2});
+  const std::vector<std::string> search = {root + "/first", root + "/second"};
+  std::vector<std::string> read;
+  const TFormDescription form =
+      ParseFormText("A: TForm {\n  Data = file \"built.bin\"\n  Other = file \"both.bin\"\n}",
+                    u"x.qfm", root + "/beside", &read, search);
+  ASSERT_EQ(form.Root.Properties.size(), 2u);
+  EXPECT_EQ(form.Root.Properties[0].Value.Bytes()[0], 2);
+  EXPECT_EQ(form.Root.Properties[1].Value.Bytes()[0], 1) << "the file beside the description wins";
+  EXPECT_EQ(read, (std::vector<std::string>{root + "/second/built.bin", root + "/beside/both.bin"}));
+  EXPECT_THROW(ParseFormText("A: TForm {\n  Data = file \"none.bin\"\n}", u"x.qfm", root + "/beside",
+                             nullptr, search),
+               EFormSyntaxError);
+  std::system(("rm -rf '" + root + "'").c_str());
 }
 
 TEST_F(FormReaderTest, BinaryFormKeepsEverythingAndRejectsDamage) {

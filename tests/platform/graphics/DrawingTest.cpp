@@ -3,7 +3,6 @@
 #include <random>
 
 #include "platform/graphics/BlendRows.h"
-
 #include "tests/platform/graphics/GdiTestUtil.h"
 
 namespace win {
@@ -12,7 +11,9 @@ namespace {
 using Picture = std::vector<std::string>;
 constexpr Bgra kClear{0, 0, 0, 0};
 
-int Div255Test(int v) { return (v + 127) / 255; }
+int Div255Test(int v) {
+  return (v + 127) / 255;
+}
 
 TEST(Drawing, FillsHonourOriginsClipAndWriteOpaqueAlpha) {
   MemoryDC m(6, 4);
@@ -528,7 +529,9 @@ TEST(Drawing, BlendRowPathsMatchTheScalarOperator) {
       for (BlendRowPath path : {BlendRowPath::Sse2, BlendRowPath::Avx2})
         for (int n : {67, 8, 5}) {
           std::vector<uint32_t> expected(under.begin(), under.begin() + n), got = expected;
-          for (int i = 0; i < n; ++i) expected[size_t(i)] = BlendPixel(src[size_t(i)], expected[size_t(i)], constant, perPixel);
+          for (int i = 0; i < n; ++i)
+            expected[size_t(i)] =
+                BlendPixel(src[size_t(i)], expected[size_t(i)], constant, perPixel);
           BlendRowOver(got.data(), src.data(), n, constant, perPixel, path);
           EXPECT_EQ(got, expected) << "per pixel " << perPixel << ", constant " << constant
                                    << ", path " << int(path) << ", n " << n;

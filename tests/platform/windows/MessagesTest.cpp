@@ -230,8 +230,8 @@ TEST_F(MessagesTest, WindowlessTimerCallsItsProcedure) {
     EXPECT_EQ(m.hwnd, nullptr);
     DispatchMessageW(&m);
   }
-  EXPECT_EQ(gWindowlessTicks, (std::vector<std::pair<UINT_PTR, DWORD>>{
-                                  {id, DWORD(t0 + 40)}, {id, DWORD(t0 + 80)}}));
+  EXPECT_EQ(gWindowlessTicks,
+            (std::vector<std::pair<UINT_PTR, DWORD>>{{id, DWORD(t0 + 40)}, {id, DWORD(t0 + 80)}}));
   // A tick taken before KillTimer is not delivered after it.
   backend->VClock().Advance(40);
   ASSERT_TRUE(PeekMessageW(&m, nullptr, WM_TIMER, WM_TIMER, PM_REMOVE));
@@ -251,11 +251,14 @@ TEST_F(MessagesTest, IdleLoopWaitsForAnAnnouncedWorkerAtItsTime) {
   SetTimer(h, 1, 500, nullptr);  // a later timer the loop must not jump to first
   std::vector<uint64_t> handedAt;
   std::thread worker([&] {
-    while (CurrentClock().NowMs() < t0 + 30) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    RunOnUiThread([&] {
-      handedAt.push_back(GetTickCount64());
-      PostQuitMessage(0);
-    }, false);
+    while (CurrentClock().NowMs() < t0 + 30)
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    RunOnUiThread(
+        [&] {
+          handedAt.push_back(GetTickCount64());
+          PostQuitMessage(0);
+        },
+        false);
     WithdrawWorkerDue(ticket);
   });
   MSG m;

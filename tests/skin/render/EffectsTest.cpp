@@ -16,10 +16,12 @@ using namespace std::chrono_literals;
 
 size_t TopLevelWindowCount() {
   size_t n = 0;
-  win::EnumWindows([&](win::HWND, win::LPARAM) -> win::BOOL {
-    ++n;
-    return TRUE;
-  }, 0);
+  win::EnumWindows(
+      [&](win::HWND, win::LPARAM) -> win::BOOL {
+        ++n;
+        return TRUE;
+      },
+      0);
   return n;
 }
 
@@ -34,10 +36,11 @@ void RunUntilQuit() {
 
 // Runs the loop, idle waits included, until the virtual clock has moved by ms.
 void RunFor(uint64_t ms) {
-  win::SetTimer(nullptr, 0, win::UINT(ms), +[](win::HWND, win::UINT, win::UINT_PTR id, win::DWORD) {
-    win::KillTimer(nullptr, id);
-    win::PostQuitMessage(0);
-  });
+  win::SetTimer(
+      nullptr, 0, win::UINT(ms), +[](win::HWND, win::UINT, win::UINT_PTR id, win::DWORD) {
+        win::KillTimer(nullptr, id);
+        win::PostQuitMessage(0);
+      });
   RunUntilQuit();
 }
 
@@ -137,8 +140,7 @@ class GlowTest : public EffectsTest {
   }
 
   int Show(win::RECT visible) {
-    return ShowGlow(targetRect, visible, u"BUTTON", manager, form->Handle(), 255, margin,
-                    u"GLOW");
+    return ShowGlow(targetRect, visible, u"BUTTON", manager, form->Handle(), 255, margin, u"GLOW");
   }
 
   TsSkinManager* manager = nullptr;
@@ -282,13 +284,14 @@ TEST_F(EffectsTest, HideAnimationRunsOnTheThreadedTimerAndFreesTheSnapshot) {
   static uint64_t destroyedAt;
   destroyedAt = 0;
   win::WNDCLASSEXW wc;
-  wc.lpfnWndProc = win::ProcToken(+[](win::HWND h, win::UINT m, win::WPARAM w, win::LPARAM l) -> win::LRESULT {
-    if (m == win::WM_DESTROY) {
-      destroyedAt = win::GetTickCount64();
-      win::PostQuitMessage(0);
-    }
-    return win::DefWindowProcW(h, m, w, l);
-  });
+  wc.lpfnWndProc =
+      win::ProcToken(+[](win::HWND h, win::UINT m, win::WPARAM w, win::LPARAM l) -> win::LRESULT {
+        if (m == win::WM_DESTROY) {
+          destroyedAt = win::GetTickCount64();
+          win::PostQuitMessage(0);
+        }
+        return win::DefWindowProcW(h, m, w, l);
+      });
   wc.lpszClassName = u"HideSnapshot";
   win::RegisterClassExW(&wc);
   win::HWND snapshot = win::CreateWindowExW(0, u"HideSnapshot", u"", win::WS_POPUP, 10, 10, 60, 40,

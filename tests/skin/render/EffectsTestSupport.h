@@ -64,8 +64,7 @@ inline win::RECT RectInRoot(win::HWND hwnd) {
   win::RECT r{}, root{};
   win::GetWindowRect(hwnd, &r);
   win::GetWindowRect(win::GetAncestor(hwnd, win::GA_ROOT), &root);
-  return win::RECT{r.left - root.left, r.top - root.top, r.right - root.left,
-                   r.bottom - root.top};
+  return win::RECT{r.left - root.left, r.top - root.top, r.right - root.left, r.bottom - root.top};
 }
 
 // The pixels of a window as its top-level surface holds them.
