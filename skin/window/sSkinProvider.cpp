@@ -332,6 +332,25 @@ bool TsSkinProvider::HandleSkinCommand(TMessage& Message) {
     case CMD_MARK_BG_CHANGED:
       FFrame.BGChanged = true;
       return true;
+    case CMD_SET_UPDATING:
+      FCommonData->FUpdating = AlphaCmdArg(Message.WParam) == 1;
+      if (FCommonData->FUpdating) FFrame.BGChanged = true;
+      return true;
+    case CMD_UPDATING_DONE:
+      if (FCommonData->FUpdating) {
+        FCommonData->FUpdating = false;
+        RefreshFrame();
+      }
+      return true;
+    case CMD_QUERY_DIRTY:
+      Message.Result = FFrame.Skinned() && !(FFrame.CtrlSkinState & 0x1) && FCommonData->FUpdating ? 1 : 0;
+      return true;
+    case CMD_QUERY_NEEDS_PARENT_BG:
+      if (FFrame.Skinned()) {
+        const TsGeneralData& g = SkinManager()->gd[size_t(FFrame.SkinIndex)];
+        Message.Result = g.GradientPercent != 0 || g.ImagePercent != 0 ? 1 : 0;
+      }
+      return true;
     case CMD_QUERY_CTRL_STATE:
       Message.Result = FFrame.CtrlSkinState;
       return true;

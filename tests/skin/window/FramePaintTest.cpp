@@ -151,5 +151,30 @@ TEST_F(FrameTest, TheProviderAndAnotherSubclasserDetachInEitherOrder) {
   }
 }
 
+// The skin engine's questions to a form: who skins it, whether it is skinned, where its client
+// starts in the picture and what lies under a child.
+TEST_F(FrameTest, TheProviderAnswersTheSkinCommandsOfItsForm) {
+  TForm* form = NewForm(bsSizeable, 3);
+  const HWND wnd = form->Handle();
+  auto ask = [&](WORD code, LPARAM lParam = 0) { return SendMessageW(wnd, SM_ALPHACMD, MakeAlphaCmd(code), lParam); };
+  EXPECT_EQ(ask(CMD_QUERY_FORM_SKINNER),
+            LRESULT(reinterpret_cast<uintptr_t>(static_cast<TacFormSkinLink*>(provider))));
+  EXPECT_EQ(ask(CMD_QUERY_IS_SKINNED), 1);
+  EXPECT_EQ(ask(CMD_QUERY_CLIENT_OFFSET), MAKELPARAM(4, 47));
+  ParentBgInfo info;
+  info.X = 10;
+  info.Y = 20;
+  ask(CMD_QUERY_PARENT_BG, LPARAM(reinterpret_cast<uintptr_t>(&info)));
+  // The built-in skin's form is one flat colour: children are told the colour.
+  EXPECT_TRUE(Frame().CtrlSkinState & 0x1);
+  EXPECT_EQ(info.BgType, btFill);
+  EXPECT_EQ(info.Color, Frame().FormColor());
+  // Skin gone: the form is plain and says so.
+  ask(CMD_SKIN_GONE, LPARAM(reinterpret_cast<uintptr_t>(manager)));
+  EXPECT_EQ(ask(CMD_QUERY_IS_SKINNED), 0);
+  EXPECT_EQ(ask(CMD_QUERY_FORM_SKINNER),
+            LRESULT(reinterpret_cast<uintptr_t>(static_cast<TacFormSkinLink*>(provider))));
+}
+
 }  // namespace
 }  // namespace frametest
