@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "platform/framework/Hints.h"
 #include "platform/graphics/Drawing.h"
 #include "platform/windows/Menus.h"
 #include "platform/windows/Messages.h"
@@ -102,12 +103,9 @@ void TacFrameCore::PaintBorderIcons() {
       }
       b.BtnData.ImageIndex = b.UseSkinData ? UserBtnIndex : -1;
       const int width = UserBtnWidth(b);
-      int right = x;
-      // Placed like a system button, then the glyph centred over the plate.
       TsCaptionButton& d = b.BtnData;
-      d.Rect.right = right;
-      d.Rect.left = right - width;
-      PaintButton(d, right, b.Enabled, d.ImageIndex);
+      PaintButton(d, x, b.Enabled, d.ImageIndex);
+      // A button without a plate is as wide as its glyph needs.
       d.Rect.left = d.Rect.right - width;
       if (b.Glyph && !b.Glyph->Empty()) {
         const RECT src{0, 0, b.Glyph->Width(), b.Glyph->Height()};
@@ -253,10 +251,7 @@ void TacFrameCore::SetHotHT(int HitCode, bool Repaint) {
   if (TsCaptionButton* b = ButtonByHit(old)) {
     const int from = b->State;
     b->State = 0;
-    if (TsTitleButton* u = UserButtonByHit(old); u && u->HintWnd) {
-      DestroyWindow(u->HintWnd);
-      u->HintWnd = nullptr;
-    }
+    if (TsTitleButton* u = UserButtonByHit(old)) u->HintWnd.reset();
     if (Repaint) {
       if (FadesAllowed() && from > 0) StartFade(*b, from, 0);
       else RepaintButton(old);
@@ -266,6 +261,7 @@ void TacFrameCore::SetHotHT(int HitCode, bool Repaint) {
   acTitleBtnPressed = false;
   if (TsCaptionButton* b = ButtonByHit(HitCode)) {
     b->State = 1;
+    if (TsTitleButton* u = UserButtonByHit(HitCode); u && !u->Hint.empty()) ShowUserHint(*u);
     if (Repaint) {
       if (FadesAllowed()) StartFade(*b, 0, 1);
       else RepaintButton(HitCode);
@@ -290,6 +286,21 @@ void TacFrameCore::SetPressedHT(int HitCode) {
   acTitleBtnPressed = true;
   if (FadesAllowed()) StartFade(*b, std::max(from, 0), 2);
   else RepaintButton(HitCode);
+}
+
+void TacFrameCore::ShowUserHint(TsTitleButton& Btn) {
+  Btn.HintWnd = std::make_unique<THintWindow>(nullptr);
+  RECT r = Btn.HintWnd->CalcHintRect(800, Btn.Hint);
+  r.bottom += 4;
+  POINT cursor{};
+  GetCursorPos(&cursor);
+  OffsetRect(&r, cursor.x + 8, cursor.y + 16);
+  MONITORINFO mi;
+  if (GetMonitorInfoW(MonitorFromPoint(cursor, MONITOR_DEFAULTTONEAREST), &mi)) {
+    if (r.right > mi.rcWork.right) OffsetRect(&r, mi.rcWork.right - r.right, 0);
+    if (r.bottom > mi.rcWork.bottom) OffsetRect(&r, 0, mi.rcWork.bottom - r.bottom);
+  }
+  Btn.HintWnd->ActivateHint(r, Btn.Hint);
 }
 
 void TacFrameCore::NCMouseMove() {

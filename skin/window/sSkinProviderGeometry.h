@@ -19,12 +19,14 @@
 #include "platform/base/Strings.h"
 #include "platform/framework/Classes.h"
 #include "platform/framework/Forms.h"
+#include "platform/framework/Hints.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/windows/WinDef.h"
 #include "skin/data/sSkinManager.h"
 
 class TacFrameCore;
 class TsSystemMenu;
+
 
 enum TsGripMode { gmNone, gmRightBottom };
 enum TsResizeMode { rmStandard, rmBorder };
@@ -76,7 +78,7 @@ class TsTitleButton {
   std::function<void(TsTitleButton* Sender, win::POINT Point)> OnMouseDown;
   std::function<void(TsTitleButton* Sender, win::POINT Point)> OnMouseUp;
   TsCaptionButton BtnData;
-  win::HWND HintWnd = nullptr;
+  std::unique_ptr<THintWindow> HintWnd;  // while the button is hot and has a hint
 };
 
 class TacFrameCore {
@@ -252,8 +254,11 @@ class TacFrameCore {
   void SetPressedHT(int HitCode);
   int HTProcess(win::POINT ScreenPoint);
   void KillAnimations();
-  // Pixels of the frame painted since the last blit (the glow and fade callers show them).
+  // Copies one button's rectangle of the picture to the window.
   void ShowButtonRect(const TsCaptionButton& Btn);
+  // The hint of a hot user button: 8 pixels right of and 16 below the cursor, inside the work
+  // area.
+  void ShowUserHint(TsTitleButton& Btn);
 
   // The non-client mouse. Each answers whether it handled the message (false: pass it on).
   void NCMouseMove();

@@ -340,7 +340,6 @@ void TacFrameCore::BlitFrame(HDC DC) {
   const int top = (Style() & WS_CAPTION) == WS_CAPTION ? HeaderHeight() : BorderHeight(true);
   const int side = (IsIconic() ? 1 : 0) + TopFrameThickness(true) + CaptionHeight(true) +
                    (MenuPresent() ? LinesCount() * MenuHeight() + 1 : 0) + FormBorderWidth;
-  const int bw = BorderWidth(true);
   const int bottomTop = OffsetY() + ClientHeight();
   TacBitmapDC src(CacheBmp.get(), RECT{0, 0, w, h});
   const HDC s = src.Handle();
@@ -351,7 +350,6 @@ void TacFrameCore::BlitFrame(HDC DC) {
   BitBlt(DC, 0, bottomTop, w, h - bottomTop, s, 0, bottomTop, SRCCOPY);
   const int rightLeft = OffsetX() + ClientWidth();
   BitBlt(DC, rightLeft, sideTop, w - rightLeft, h - sideTop, s, rightLeft, sideTop, SRCCOPY);
-  (void)bw;
 }
 
 bool TacFrameCore::Ac_WMNCPaint() {

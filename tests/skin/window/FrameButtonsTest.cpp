@@ -209,5 +209,48 @@ TEST_F(FrameButtonsTest, AChosenSystemMenuCommandIsCarriedOut) {
   EXPECT_TRUE(IsZoomed(wnd));
 }
 
+// User title buttons sit 8 pixels left of the system buttons; an enabled one is hot with its
+// hint under the mouse and is told of the press and of the release over it; a disabled one
+// answers client.
+TEST_F(FrameTest, UserTitleButtonsWithHintPressAndRelease) {
+  TForm* form = NewComponent<TForm>(Application);
+  form->SetBounds(100, 80, 400, 300);
+  provider = NewComponent<TsSkinProvider>(form);
+  std::vector<std::string> events;
+  for (int i = 0; i < 2; ++i) {
+    auto b = std::make_unique<TsTitleButton>();
+    b->Name = i ? u"Off" : u"Pin";
+    b->Hint = u"Keep on top";
+    b->Enabled = i == 0;
+    b->OnMouseDown = [&](TsTitleButton* s, POINT) { events.push_back("down " + StringToUtf8(s->Name)); };
+    b->OnMouseUp = [&](TsTitleButton* s, POINT) { events.push_back("up " + StringToUtf8(s->Name)); };
+    provider->TitleButtons().push_back(std::move(b));
+  }
+  form->Show();
+  Pump();
+  TacFrameCore& f = Frame();
+  const RECT pin = f.TitleButtons[0]->BtnData.Rect, off = f.TitleButtons[1]->BtnData.Rect;
+  EXPECT_EQ(pin.right, f.ButtonMin.Rect.left - 2 - 8);
+  EXPECT_EQ(off.right, pin.left - 2);
+  RECT wr{};
+  GetWindowRect(form->Handle(), &wr);
+  const POINT onPin{wr.left + (pin.left + pin.right) / 2, wr.top + 12};
+  const POINT onOff{wr.left + (off.left + off.right) / 2, wr.top + 12};
+  EXPECT_EQ(f.HTProcess(onOff), HTCLIENT);
+  backend->MoveTo(onPin);
+  Pump();
+  EXPECT_EQ(f.CurrentHT, HTUDBTN);
+  ASSERT_TRUE(f.TitleButtons[0]->HintWnd);
+  EXPECT_TRUE(f.TitleButtons[0]->HintWnd->HintShowing());
+  backend->Press();
+  Pump();
+  backend->Release();
+  Pump();
+  EXPECT_EQ(events, (std::vector<std::string>{"down Pin", "up Pin"}));
+  backend->MoveTo(POINT{wr.left + 200, wr.top + 12});
+  Pump();
+  EXPECT_FALSE(f.TitleButtons[0]->HintWnd);
+}
+
 }  // namespace
 }  // namespace frametest
