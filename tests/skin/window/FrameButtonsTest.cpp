@@ -252,5 +252,35 @@ TEST_F(FrameTest, UserTitleButtonsWithHintPressAndRelease) {
   EXPECT_FALSE(f.TitleButtons[0]->HintWnd);
 }
 
+// While its menu is open, the bar's item shows the menu item's selected look in the menu line.
+TEST_F(FrameButtonsTest, TheMenuLineShowsTheOpenMenusItemSelected) {
+  RECT item{};
+  ASSERT_TRUE(GetMenuItemRect(wnd, GetMenu(wnd), 0, &item));
+  auto itemOnScreen = [&] {
+    const Bitmap screen = backend->Screenshot();
+    std::vector<uint32_t> pixels;
+    for (int y = item.top; y < item.bottom; ++y)
+      for (int x = item.left; x < item.right; ++x) {
+        const Bgra p = screen.Pixel32(x, y);
+        pixels.push_back(uint32_t(p.r) << 16 | uint32_t(p.g) << 8 | p.b);
+      }
+    return pixels;
+  };
+  const std::vector<uint32_t> before = itemOnScreen();
+  std::vector<uint32_t> during;
+  bool open = false;
+  backend->Script([&] {
+    open = Frame().InMenu;
+    during = itemOnScreen();
+    backend->Key(VK_ESCAPE);
+    backend->Key(VK_ESCAPE);
+  });
+  backend->Click(POINT{(item.left + item.right) / 2, (item.top + item.bottom) / 2});
+  Pump();
+  EXPECT_TRUE(open);
+  EXPECT_FALSE(Same(before, during));
+  EXPECT_TRUE(Same(before, itemOnScreen()));
+}
+
 }  // namespace
 }  // namespace frametest
