@@ -282,5 +282,23 @@ TEST_F(FrameButtonsTest, TheMenuLineShowsTheOpenMenusItemSelected) {
   EXPECT_TRUE(Same(before, itemOnScreen()));
 }
 
+TEST_F(FrameButtonsTest, MinimiseButtonAndRestoreRebuildTheFrame) {
+  const POINT minAt{307, 12};
+  EXPECT_EQ(Hover(minAt), HTMINBUTTON);
+  Press();
+  Release();
+  EXPECT_TRUE(IsIconic(wnd));
+  SendMessageW(wnd, WM_SYSCOMMAND, SC_RESTORE, 0);
+  Pump();
+  EXPECT_FALSE(IsIconic(wnd));
+  RECT r{};
+  GetWindowRect(wnd, &r);
+  EXPECT_EQ(r, wr);
+  ASSERT_TRUE(Frame().CacheBmp);
+  EXPECT_EQ(Frame().CacheBmp->Width(), r.Width());
+  EXPECT_EQ(Frame().CacheBmp->Height(), r.Height());
+  EXPECT_EQ(Frame().ButtonMin.State, 0);
+}
+
 }  // namespace
 }  // namespace frametest
