@@ -32,7 +32,10 @@ class EditorX11Test : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display";
-    display = XOpenDisplay(nullptr);
+    // A server started for the tests resets when its last client leaves (the previous test's
+    // program and connection) and refuses connections for that moment.
+    for (int i = 0; i < 40 && !(display = XOpenDisplay(nullptr)); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
     ASSERT_NE(display, nullptr);
   }
   void TearDown() override {
