@@ -37,6 +37,14 @@ class EditorX11Test : public ::testing::Test {
     for (int i = 0; i < 40 && !(display = XOpenDisplay(nullptr)); ++i)
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
     ASSERT_NE(display, nullptr);
+    // The program makes and destroys windows while the test looks at them: a window gone
+    // between listing and asking about it is not an error of the test (Xlib's default handler
+    // would end the test and leave the program running). Other errors fail the test.
+    otherXErrors = 0;
+    XSetErrorHandler([](Display*, XErrorEvent* e) {
+      if (e->error_code != BadWindow) ++otherXErrors;
+      return 0;
+    });
   }
   void TearDown() override {
     if (pid > 0) {
@@ -44,7 +52,9 @@ class EditorX11Test : public ::testing::Test {
       waitpid(pid, nullptr, 0);
     }
     if (display) XCloseDisplay(display);
+    EXPECT_EQ(otherXErrors, 0);
   }
+  static inline int otherXErrors = 0;
 
   void Start(const char* file = nullptr, const char* directory = nullptr) {
     std::vector<std::string> env{"QUILLET_BACKEND=x11"};
