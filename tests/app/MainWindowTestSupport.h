@@ -93,9 +93,10 @@ class MainWindowTest : public fwtest::FrameworkTest {
     Pump();
   }
   void Click(TControl* control) { ClickAt(CenterOf(control)); }
-  // Opens a combo box's list with a click and clicks its item Index.
+  // Opens a combo box's list with a click on its drop-down button (an editable box takes a click
+  // elsewhere into its text) and clicks its item Index.
   void ChooseItem(TComboBox* box, int Index) {
-    Click(box);
+    ClickAt(box->ClientToScreen(win::POINT{box->Width() - 5, box->Height() / 2}));
     win::HWND list = nullptr;
     win::EnumWindows([&](win::HWND h, win::LPARAM) {
       if (win::GetClassName(h) == u"ComboLBox" && win::IsWindowVisible(h)) list = h;
