@@ -464,8 +464,7 @@ int GetClipRgn(HDC dc, HRGN region) {
 int GetDeviceCaps(HDC dc, int index) {
   DeviceContext* d = LookupDC(dc);
   if (!d) return 0;
-  const Bitmap* t = d->Target();
-  int w = t ? t->Width() : 0, h = t ? t->Height() : 0;
+  int w = 0, h = 0;
   if (const PageSetup* paper = d->Paper()) {
     w = paper->printable.Width();
     h = paper->printable.Height();
@@ -477,6 +476,9 @@ int GetDeviceCaps(HDC dc, int index) {
       case PHYSICALOFFSETY: return paper->printable.top;
       default: break;
     }
+  } else if (const Bitmap* t = d->Target()) {
+    w = t->Width();
+    h = t->Height();
   }
   // Millimetres at the DC's resolution, rounded.
   const int64_t dpi = d->Resolution();

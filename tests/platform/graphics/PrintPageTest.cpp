@@ -89,6 +89,7 @@ TEST_F(PrintPageTest, TextStaysTextAndTheRestBecomesPixels) {
 TEST_F(PrintPageTest, APageOfTextHasNoPicture) {
   ASSERT_TRUE(BeginPrinterPage(dc));
   Text(10, 400, u"only words");
+  EXPECT_EQ(GetDeviceCaps(dc, HORZRES), 1500);  // asking about the page draws nothing
   std::unique_ptr<PrintedPage> page = TakePrinterPage(dc);
   ASSERT_NE(page, nullptr);
   EXPECT_EQ(page->Text(), u"only words");
