@@ -4,6 +4,7 @@
 // by scripted clicks (what each box said is recorded).
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -33,7 +34,8 @@ class MainWindowTest : public fwtest::FrameworkTest {
     backend->SetScreenSize({1366, 900});
     settingsFile = SettingsFileName(Application->ExeName());
     std::filesystem::remove_all(StringToUtf8(settingsFile));
-    dir = std::filesystem::path(::testing::TempDir()) / "quillet-main";
+    // A folder of this process's own: other runs of the tests on this machine use /tmp too.
+    dir = std::filesystem::path(::testing::TempDir()) / ("quillet-main-" + std::to_string(::getpid()));
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     if (!keepSettings) StartProgram();
@@ -41,6 +43,7 @@ class MainWindowTest : public fwtest::FrameworkTest {
   void TearDown() override {
     FrameworkTest::TearDown();
     std::filesystem::remove_all(StringToUtf8(settingsFile));
+    std::filesystem::remove_all(dir);
   }
 
   // The start-up of the program: application title, the main window, the Change Case dialog,

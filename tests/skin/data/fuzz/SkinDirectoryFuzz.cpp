@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <string_view>
 
@@ -52,23 +53,42 @@ std::vector<TSkinFile> SplitFiles(std::string_view input) {
   }
 }
 
-const String& SkinDirectory() {
-  static const String directory = [] {
+void EmptyDirectory(const String& directory) {
+  for (const DirEntry& e : ListDirectory(directory)) ::unlink(PathToNative(PathJoin(directory, e.name)).c_str());
+}
+
+// A directory of the run's own, removed when the run ends.
+struct TSkinDirectory {
+  String Path;
+  TSkinDirectory() {
     char pattern[] = "/tmp/quillet-fuzz-skin-XXXXXX";
     if (!::mkdtemp(pattern)) std::abort();
-    return NativeToPath(pattern);
-  }();
-  return directory;
+    Path = NativeToPath(pattern);
+  }
+  ~TSkinDirectory() {
+    EmptyDirectory(Path);
+    ::rmdir(PathToNative(Path).c_str());
+  }
+};
+
+const String& SkinDirectory() {
+  static const TSkinDirectory directory;
+  return directory.Path;
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const String& directory = SkinDirectory();
-  for (const DirEntry& e : ListDirectory(directory)) ::unlink(PathToNative(PathJoin(directory, e.name)).c_str());
+  EmptyDirectory(directory);
   const std::string_view input(reinterpret_cast<const char*>(data), size);
-  for (const TSkinFile& file : SplitFiles(input))
-    WriteFileAtomic(PathJoin(directory, file.Name), file.Data.data(), file.Data.size());
+  // Plain writes: a replace made safe against crashes would flush every file to the disk.
+  for (const TSkinFile& file : SplitFiles(input)) {
+    if (FILE* f = std::fopen(PathToNative(PathJoin(directory, file.Name)).c_str(), "wb")) {
+      std::fwrite(file.Data.data(), 1, file.Data.size(), f);
+      std::fclose(f);
+    }
+  }
   try {
     TacSkinContent content = LoadSkinDirectory(directory + u"/");
     for (size_t i = 0; i < content.ma.size(); ++i) {
