@@ -3,6 +3,7 @@
 #include "platform/framework/RichEdit.h"
 #include "platform/framework/StringLists.h"
 #include "platform/framework/SysUtils.h"
+#include "platform/graphics/TextEngine.h"
 
 namespace {
 constexpr StringView kSwatch = u"     ";
@@ -19,7 +20,10 @@ bool ReadFontSize(StringView Text, int& Size) {
 
 int FontItemIndex(const TStrings& Items, StringView Name) {
   if (Items.Count() == 0) return -1;
-  const int found = Name.empty() ? -1 : Items.IndexOf(Name);
+  if (Name.empty()) return 0;
+  if (const int found = Items.IndexOf(Name); found >= 0) return found;
+  const String substitute = win::SubstitutedFontFamily(Name);
+  const int found = substitute.empty() ? -1 : Items.IndexOf(substitute);
   return found >= 0 ? found : 0;
 }
 

@@ -38,7 +38,10 @@ String ColourItemText(const ColourID& Colour);
 bool ReadFontSize(StringView Text, int& Size);
 
 // The item of the font-name box to select for a font name: the item of that name (letter case
-// ignored), else the first; -1 only when the box has no items.
+// ignored); for a name that is not installed but that the platform draws with an installed
+// family of its choice ("MS Sans Serif"), the item of that family, so the box names what the text
+// looks like; else (a name nothing stands in for, or none) the first. -1 only when the box has
+// no items.
 int FontItemIndex(const TStrings& Items, StringView Name);
 
 // The last entry of Colours whose value is Color; 0 (Black) when none is (the default

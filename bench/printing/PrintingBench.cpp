@@ -1,6 +1,6 @@
 // Printing: a long document through the rich-text control onto the PDF printer (what Print
-// and rtfconv --to=pdf cost), one page of text made into PDF, and an empty page of a 300 dpi
-// printer (the page picture's cost alone).
+// costs), the export of a prose document as rtfconv --to=pdf does it, one page of text made into
+// PDF, and an empty page of a 300 dpi printer (the page picture's cost alone).
 
 #include <benchmark/benchmark.h>
 
@@ -16,6 +16,7 @@
 #include "platform/graphics/PdfWriter.h"
 #include "platform/graphics/Text.h"
 #include "platform/windows/Printing.h"
+#include "bench/support/ProseDocuments.h"
 
 namespace {
 
@@ -50,6 +51,15 @@ String LongLetter(int paragraphs) {
   return text;
 }
 
+// The page count of a PDF file, from its page objects.
+int PdfPageCount(const Bytes& pdf) {
+  const std::string text(pdf.begin(), pdf.end());
+  int pages = 0;
+  for (const char* object : {"/Type /Page\n", "/Type /Page "})
+    for (size_t at = text.find(object); at != std::string::npos; at = text.find(object, at + 1)) ++pages;
+  return pages;
+}
+
 void BM_PrintDocumentToPdf(benchmark::State& state) {
   TheApplication app;
   TForm* form = NewComponent<TForm>(Application);
@@ -62,17 +72,12 @@ void BM_PrintDocumentToPdf(benchmark::State& state) {
   printer->SetPrinterIndex(int(std::find(names.begin(), names.end(), kPdfFilePrinter) - names.begin()));
   const String path = u"/tmp/quillet-bench-print.pdf";
   printer->SetFileName(path);
-  int pages = 0;
   for (auto _ : state) {
     edit->Print(u"Bench");
     benchmark::ClobberMemory();
   }
-  // The page count of the last job, from the file itself.
   const Bytes pdf = ReadWholeFile(path);
-  const std::string text(pdf.begin(), pdf.end());
-  for (size_t at = text.find("/Type /Page\n"); at != std::string::npos; at = text.find("/Type /Page\n", at + 1)) ++pages;
-  if (pages == 0)
-    for (size_t at = text.find("/Type /Page "); at != std::string::npos; at = text.find("/Type /Page ", at + 1)) ++pages;
+  const int pages = PdfPageCount(pdf);
   state.counters["pages"] = pages;
   state.counters["pages/s"] = benchmark::Counter(double(pages) * double(state.iterations()), benchmark::Counter::kIsRate);
   state.counters["KB"] = double(pdf.size()) / 1024.0;
@@ -80,6 +85,40 @@ void BM_PrintDocumentToPdf(benchmark::State& state) {
   printer->SetPrinterIndex(-1);
 }
 BENCHMARK(BM_PrintDocumentToPdf)->Arg(200)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// rtfconv --to=pdf on one eighth of the benchmarks' 6 MB prose (about 140 A4 pages): the file
+// read into the control, laid out over the pages and written as PDF, each iteration the whole
+// export. Text alone: no page needs a picture.
+void BM_ExportPdf(benchmark::State& state) {
+  const String in = u"/tmp/quillet-bench-export.rtf", out = u"/tmp/quillet-bench-export.pdf";
+  const std::string& rtf = ProseRtf(6'000'000 / 8);
+  WriteFileAtomic(in, rtf.data(), rtf.size());
+  TheApplication app;
+  TPrinter* printer = Printer();
+  const std::vector<String>& names = printer->Printers();
+  printer->SetPrinterIndex(int(std::find(names.begin(), names.end(), kPdfFilePrinter) - names.begin()));
+  printer->SetFileName(out);
+  DEVMODEW mode;
+  mode.dmPaperSize = DMPAPER_A4;
+  ResetDCW(printer->Handle(), &mode);
+  for (auto _ : state) {
+    TForm* form = NewComponent<TForm>(Application);
+    auto* edit = NewComponent<TRichEdit>(form);
+    edit->SetParent(form);
+    edit->Lines()->LoadFromFile(in);
+    edit->Print(in);
+    form->Free();
+  }
+  const int pages = PdfPageCount(ReadWholeFile(out));
+  state.counters["pages"] = pages;
+  // Seconds per thousandth of the pages: milliseconds a page.
+  state.counters["ms/page"] = benchmark::Counter(double(pages) * double(state.iterations()) / 1000.0,
+                                                 benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  std::remove(StringToUtf8(in).c_str());
+  std::remove(StringToUtf8(out).c_str());
+  printer->SetPrinterIndex(-1);
+}
+BENCHMARK(BM_ExportPdf)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_PdfOfOneTextPage(benchmark::State& state) {
   const PageSetup setup = StandardPage(Paper::A4, 300, 1270);

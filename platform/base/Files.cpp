@@ -13,7 +13,9 @@
 
 namespace {
 
-bool IsSeparator(char16_t c) { return c == u'/' || c == u'\\'; }
+// A backslash is an ordinary character of a file name here; only a skin names its own files with
+// it, and the skin engine turns those into '/' (NormalizePath) before they reach these calls.
+bool IsSeparator(char16_t c) { return c == u'/'; }
 
 size_t LastSeparator(StringView path) {
   for (size_t i = path.size(); i > 0; --i) {
@@ -71,19 +73,18 @@ String NormalizePath(StringView path) {
 }
 
 std::string PathToNative(StringView path) {
-  const String normal = NormalizePath(path);
   std::string out;
-  out.reserve(normal.size());
+  out.reserve(path.size());
   size_t done = 0;
-  for (size_t i = 0; i < normal.size(); ++i) {
-    const char16_t c = normal[i];
-    if (c < 0xDC80 || c > 0xDCFF || (i > 0 && normal[i - 1] >= 0xD800 && normal[i - 1] < 0xDC00))
+  for (size_t i = 0; i < path.size(); ++i) {
+    const char16_t c = path[i];
+    if (c < 0xDC80 || c > 0xDCFF || (i > 0 && path[i - 1] >= 0xD800 && path[i - 1] < 0xDC00))
       continue;
-    out += StringToUtf8(StringView(normal).substr(done, i - done));
+    out += StringToUtf8(path.substr(done, i - done));
     out.push_back(char(c - 0xDC00));
     done = i + 1;
   }
-  out += StringToUtf8(StringView(normal).substr(done));
+  out += StringToUtf8(path.substr(done));
   return out;
 }
 
@@ -116,7 +117,7 @@ bool DirectoryExists(StringView path) {
 }
 
 bool ForceDirectories(StringView path) {
-  String p = NormalizePath(path);
+  String p(path);
   while (p.size() > 1 && p.back() == u'/') p.pop_back();
   if (p.empty()) return false;
   if (DirectoryExists(p)) return true;
@@ -247,10 +248,10 @@ String ProgramDirectory() {
 }
 
 String PathJoin(StringView a, StringView b) {
-  if (a.empty() || (!b.empty() && IsSeparator(b[0]))) return NormalizePath(b);
-  String out = NormalizePath(a);
+  if (a.empty() || (!b.empty() && IsSeparator(b[0]))) return String(b);
+  String out(a);
   if (out.back() != u'/') out.push_back(u'/');
-  out += NormalizePath(b);
+  out += b;
   return out;
 }
 

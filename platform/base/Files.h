@@ -1,6 +1,6 @@
 #pragma once
-// Files and paths. Paths are UTF-16 in the API and UTF-8 on disk. Both '\' and '/' separate
-// path parts; a leading separator makes a path absolute.
+// Files and paths. Paths are UTF-16 in the API and UTF-8 on disk. Only '/' separates path parts
+// ('\' is an ordinary character of a file name); a leading '/' makes a path absolute.
 
 #include <cstdint>
 #include <string>
@@ -10,7 +10,7 @@
 
 using Bytes = std::vector<uint8_t>;
 
-// The path with every '\' turned into '/'.
+// The path with every '\' turned into '/': for paths a skin writes with either separator.
 String NormalizePath(StringView path);
 // File names on disk are bytes, usually UTF-8. A name that is not valid UTF-8 still has a text
 // of its own: each byte that is not part of a valid sequence becomes U+DC80 + (byte - 0x80), a

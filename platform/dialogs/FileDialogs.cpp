@@ -178,7 +178,7 @@ class FileDialog {
         candidates.push_back(given);
       } else {
         name = ExtractFileName(given);
-        if (NormalizePath(FOfn->file).find(u'/') != String::npos) candidates.push_back(ParentFolder(given));
+        if (FOfn->file.find(u'/') != String::npos) candidates.push_back(ParentFolder(given));
       }
     }
     if (!FOfn->initialDir.empty()) candidates.push_back(base);
@@ -455,7 +455,7 @@ class FileDialog {
       return;
     }
     // A pattern shows the files that match it until another type is chosen.
-    if (HasWildcards(typed) && NormalizePath(typed).find(u'/') == String::npos) {
+    if (HasWildcards(typed) && typed.find(u'/') == String::npos) {
       FPattern = typed;
       Refresh();
       return;

@@ -136,10 +136,10 @@ bool NaturalLess(StringView a, StringView b) {
 
 String ResolvePath(StringView folder, StringView typed, StringView home) {
   String full;
-  const String text = NormalizePath(typed);
+  const String text(typed);
   if (!text.empty() && text[0] == u'~' && (text.size() == 1 || text[1] == u'/')) full = String(home) + text.substr(1);
   else if (!text.empty() && text[0] == u'/') full = text;
-  else full = NormalizePath(folder) + u"/" + text;
+  else full = String(folder) + u"/" + text;
   std::vector<String> parts;
   for (const String& part : Split(full, u'/')) {
     if (part.empty() || part == u".") continue;

@@ -107,7 +107,8 @@ void ReadHeader(const uint8_t* data, size_t size, Layout& l) {
     l.height = hh < 0 ? -hh : hh;
   }
   if (l.width <= 0 || l.height <= 0) Fail(u"empty or negative size");
-  if (l.width > kMaxBitmapSide || l.height > kMaxBitmapSide) Fail(u"picture too large");
+  if (l.width > kMaxBitmapSide || l.height > kMaxBitmapSide || int64_t(l.width) * l.height > kMaxPicturePixels)
+    Fail(u"picture too large");
 
   switch (l.bits) {
     case 1: case 4: case 8: case 16: case 24: case 32: break;

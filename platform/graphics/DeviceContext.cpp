@@ -39,6 +39,14 @@ void DeviceContext::InitState() {
 }
 
 Bitmap* DeviceContext::Target() {
+  if (!FSurface && FPage) {
+    FSurface = &FPage->Raster();
+    FClipValid = false;
+  }
+  return CurrentTarget();
+}
+
+Bitmap* DeviceContext::CurrentTarget() {
   Bitmap* target = nullptr;
   if (IsMemoryDC()) {
     if (FState.FBitmap.FObject)
@@ -94,13 +102,15 @@ RECT DeviceContext::DeviceToLogical(const RECT& r) const {
 }
 
 const Region& DeviceContext::EffectiveClip() {
-  const Bitmap* target = Target();
-  const int w = target ? target->Width() : 0;
-  const int h = target ? target->Height() : 0;
+  // A page whose picture is not made yet clips as the picture would.
+  const Bitmap* target = CurrentTarget();
+  const PageSetup* pageSetup = !target && FPage ? &FPage->Setup() : nullptr;
+  const int w = target ? target->Width() : pageSetup ? pageSetup->printable.Width() : 0;
+  const int h = target ? target->Height() : pageSetup ? pageSetup->printable.Height() : 0;
   if (FClipValid && target == FClipTarget && w == FClipTargetWidth && h == FClipTargetHeight)
     return FEffective;
   FEffective = Region();
-  if (target) {
+  if (target || pageSetup) {
     FEffective = Region(
         RECT{-FSurfaceOrigin.x, -FSurfaceOrigin.y, w - FSurfaceOrigin.x, h - FSurfaceOrigin.y});
     if (FVisible) FEffective = FEffective.Intersected(*FVisible);
@@ -454,8 +464,7 @@ int GetClipRgn(HDC dc, HRGN region) {
 int GetDeviceCaps(HDC dc, int index) {
   DeviceContext* d = LookupDC(dc);
   if (!d) return 0;
-  const Bitmap* t = d->Target();
-  int w = t ? t->Width() : 0, h = t ? t->Height() : 0;
+  int w = 0, h = 0;
   if (const PageSetup* paper = d->Paper()) {
     w = paper->printable.Width();
     h = paper->printable.Height();
@@ -467,6 +476,9 @@ int GetDeviceCaps(HDC dc, int index) {
       case PHYSICALOFFSETY: return paper->printable.top;
       default: break;
     }
+  } else if (const Bitmap* t = d->Target()) {
+    w = t->Width();
+    h = t->Height();
   }
   // Millimetres at the DC's resolution, rounded.
   const int64_t dpi = d->Resolution();

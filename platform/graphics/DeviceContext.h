@@ -109,8 +109,12 @@ class DeviceContext : public GdiObject {
 
   bool IsMemoryDC() const { return Type() == OBJ_MEMDC; }
 
-  // The pixels drawing goes to (null: draws nothing). 32-bit only.
+  // The pixels drawing goes to (null: draws nothing). 32-bit only. A printer's page makes its
+  // picture here, on the first drawing that is not text: a page of text alone never needs one.
   Bitmap* Target();
+  // Whether drawing reaches anything (a target, or a printer's page, which keeps text as text),
+  // without making a page's picture.
+  bool DrawsAnything() { return CurrentTarget() != nullptr || FPage != nullptr; }
   // Where device (0, 0) is in the target.
   POINT SurfaceOrigin() const { return FSurfaceOrigin; }
   // Points a surface DC elsewhere (the window system, when a window moves or its surface is
@@ -154,7 +158,8 @@ class DeviceContext : public GdiObject {
   void SetResolution(int dpi) { FResolution = dpi; }
 
   // Printer DCs (PrintPage.h): the paper GetDeviceCaps reports, and the page being drawn, whose
-  // raster is the DC's surface and which keeps text as text (null between pages).
+  // raster becomes the DC's surface once something that is not text is drawn, and which keeps
+  // text as text (null between pages).
   const PageSetup* Paper() const { return FPaper.get(); }
   void SetPaper(std::shared_ptr<const PageSetup> paper) { FPaper = std::move(paper); }
   PrintedPage* Page() const { return FPage.get(); }
@@ -162,6 +167,7 @@ class DeviceContext : public GdiObject {
 
  private:
   void InitState();
+  Bitmap* CurrentTarget();
 
   DcState FState;
   std::vector<DcState> FSaved;

@@ -1,8 +1,9 @@
 #pragma once
 // Picture decoders and the PNG and BMP encoders. Every decoder returns a 32-bit bitmap with straight
 // alpha (B, G, R, A bytes) and raises EInvalidGraphic for input it cannot read: a truncated
-// or malformed file, an unknown layout, or a picture wider or taller than kMaxBitmapSide. No
-// decoder allocates more than the picture it has validated needs.
+// or malformed file, an unknown layout, or a picture wider or taller than kMaxBitmapSide or of
+// more than kMaxPicturePixels pixels. No decoder allocates more than the picture it has
+// validated needs.
 
 #include <cstddef>
 #include <cstdint>
@@ -14,6 +15,11 @@
 class EInvalidGraphic : public Exception { using Exception::Exception; };
 
 namespace win {
+
+// The most pixels a decoded picture may have (256 MB at 32 bits). Compressed pictures (RLE,
+// PNG, JPEG) can claim any size in a few bytes; without this bound a file of a hundred bytes
+// would have the program set aside a gigabyte before finding out whether its data is there.
+inline constexpr int64_t kMaxPicturePixels = int64_t(1) << 26;
 
 // A BMP file ("BM" header) or a bare DIB (info header, palette, pixels). 1, 4, 8, 16, 24 and
 // 32 bits; bottom-up and top-down rows; uncompressed, bit-field and RLE8/RLE4 layouts. A 32-bit

@@ -116,7 +116,8 @@ Bitmap DecodeJpeg(const uint8_t* data, size_t size) {
   s.err.pub.error_exit = OnErrorExit;
   s.err.pub.emit_message = OnMessage;
   if (!HeaderStep(s, data, size)) Fail(s.err.message);
-  if (s.cinfo.image_width > unsigned(kMaxBitmapSide) || s.cinfo.image_height > unsigned(kMaxBitmapSide))
+  if (s.cinfo.image_width > unsigned(kMaxBitmapSide) || s.cinfo.image_height > unsigned(kMaxBitmapSide) ||
+      int64_t(s.cinfo.image_width) * s.cinfo.image_height > kMaxPicturePixels)
     Fail("picture too large");
   if (!StartStep(s)) Fail(s.err.message);
   Bitmap out(int(s.cinfo.output_width), int(s.cinfo.output_height), PixelFormat::Bgra32);

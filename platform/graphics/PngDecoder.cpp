@@ -78,6 +78,7 @@ bool ReadHeaderStep(ReadState& s, Header& h) {
   int bitDepth = 0, colorType = 0;
   png_get_IHDR(s.png, s.info, &h.width, &h.height, &bitDepth, &colorType, nullptr, nullptr,
                nullptr);
+  if (int64_t(h.width) * h.height > kMaxPicturePixels) png_error(s.png, "picture too large");
   if (colorType == PNG_COLOR_TYPE_PALETTE) png_set_palette_to_rgb(s.png);
   if (colorType == PNG_COLOR_TYPE_GRAY && bitDepth < 8) png_set_expand_gray_1_2_4_to_8(s.png);
   if (png_get_valid(s.png, s.info, PNG_INFO_tRNS)) png_set_tRNS_to_alpha(s.png);

@@ -51,8 +51,12 @@ Paper LocalePaper() {
   return width == 216 ? Paper::Letter : Paper::A4;
 }
 
-PrintedPage::PrintedPage(const PageSetup& setup)
-    : FSetup(setup), FRaster(setup.printable.Width(), setup.printable.Height()) {}
+PrintedPage::PrintedPage(const PageSetup& setup) : FSetup(setup) {}
+
+Bitmap& PrintedPage::Raster() {
+  if (FRaster.Empty()) FRaster = Bitmap(FSetup.printable.Width(), FSetup.printable.Height());
+  return FRaster;
+}
 
 String PrintedPage::Text() const {
   std::vector<const PageText*> runs;
@@ -177,9 +181,10 @@ BOOL BeginPrinterPage(HDC dc) {
   DeviceContext* d = PrinterDC(dc);
   if (!d || d->Page()) return FALSE;
   auto page = std::make_shared<PrintedPage>(*d->Paper());
-  Bitmap* raster = &page->Raster();
+  const RECT printable{0, 0, page->Setup().printable.Width(), page->Setup().printable.Height()};
   d->SwapPage(std::move(page));
-  d->SetSurface(raster, POINT{0, 0}, {RECT{0, 0, raster->Width(), raster->Height()}});
+  // The page's picture becomes the surface on the first drawing that is not text.
+  d->SetSurface(nullptr, POINT{0, 0}, {printable});
   return TRUE;
 }
 

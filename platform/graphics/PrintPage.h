@@ -51,8 +51,10 @@ class PrintedPage {
  public:
   explicit PrintedPage(const PageSetup& setup);
   const PageSetup& Setup() const { return FSetup; }
-  // Everything but text, over the printable area; alpha 0 where nothing was drawn.
-  Bitmap& Raster() { return FRaster; }
+  // Everything but text, over the printable area; alpha 0 where nothing was drawn. The picture
+  // is made when it is first asked for to draw into: until then (a page of text alone) it is
+  // empty, 0 x 0, and costs nothing.
+  Bitmap& Raster();
   const Bitmap& Raster() const { return FRaster; }
   const std::vector<PageText>& Texts() const { return FTexts; }
   void AddText(PageText text) { FTexts.push_back(std::move(text)); }

@@ -33,21 +33,22 @@ StringView TextOf(const WCHAR* text, int count) {
 // Everything one drawing call needs from its DC.
 struct TextTarget {
   DeviceContext& dc;
-  Bitmap* bitmap;
+  bool draws;  // text reaches something (a printer's page may have no picture yet)
   const TextFont& font;
 
-  explicit TextTarget(DeviceContext& d) : dc(d), bitmap(d.Target()), font(SelectedFont(d)) {}
+  explicit TextTarget(DeviceContext& d) : dc(d), draws(d.DrawsAnything()), font(SelectedFont(d)) {}
 
   // Clip rectangles in target pixels for a logical clip (or none).
   std::vector<RECT> Clip(const RECT* logicalClip) {
     std::vector<RECT> rects;
-    if (!bitmap) return rects;
+    if (!draws) return rects;
     const RECT device = logicalClip ? dc.LogicalToDevice(*logicalClip) : kUnclipped;
     dc.ForEachClipRect(device, [&](const RECT& r) { rects.push_back(r); });
     return rects;
   }
 
   void Fill(const RECT& logical, const std::vector<RECT>& clip, COLORREF color) {
+    Bitmap* bitmap = dc.Target();
     if (!bitmap) return;
     const RECT device = dc.LogicalToDevice(logical);
     const POINT a = dc.DeviceToTarget(POINT{device.left, device.top});
@@ -62,7 +63,7 @@ struct TextTarget {
   }
 
   void Draw(POINT logicalTopLeft, StringView text, const std::vector<RECT>& clip, const TextPaint& paint) {
-    if (!bitmap) return;
+    if (!draws) return;
     DrawTextLine(dc, font, clip, dc.LogicalToTarget(logicalTopLeft), text, paint);
   }
 

@@ -58,6 +58,7 @@ struct Engine {
   PangoLanguage* language = pango_language_from_string("en");
   std::map<std::string, std::shared_ptr<const TextFont>> fonts;
   std::map<std::pair<String, int>, String> families;  // by face and pitch wanted
+  std::map<String, String> substitutes;                // by face, empty when it has none
 
   Engine() : fontMap(pango_cairo_font_map_new()) {
     pango_cairo_font_map_set_resolution(PANGO_CAIRO_FONT_MAP(fontMap.get()), kDpi);
@@ -555,7 +556,38 @@ std::optional<String> FirstFamilyOfKind(const char* generic, bool fixed) {
   return found;
 }
 
+// The family list fontconfig's configuration makes of a name. A generic family is asked for
+// beside the name, so that the rule that gives a name it knows nothing about the default generic
+// family does not fire: what is left differs from another unknown name's only by the rules
+// written for this one.
+std::vector<std::string> ConfiguredFamilies(const std::string& name) {
+  PatternPtr pattern(FcPatternCreate());
+  FcPatternAddString(pattern.get(), FC_FAMILY, reinterpret_cast<const FcChar8*>(name.c_str()));
+  FcPatternAddString(pattern.get(), FC_FAMILY, reinterpret_cast<const FcChar8*>("monospace"));
+  FcConfigSubstitute(nullptr, pattern.get(), FcMatchPattern);
+  std::vector<std::string> families;
+  FcChar8* family = nullptr;
+  for (int i = 1; FcPatternGetString(pattern.get(), FC_FAMILY, i, &family) == FcResultMatch; ++i)
+    families.emplace_back(reinterpret_cast<const char*>(family));
+  return families;
+}
+
 }  // namespace
+
+String SubstitutedFontFamily(StringView face) {
+  Engine& engine = TheEngine();
+  const String key = LowerCaseAscii(face);
+  if (auto it = engine.substitutes.find(key); it != engine.substitutes.end()) return it->second;
+  String substitute;
+  const String resolved = ResolveFontFamily(face);
+  if (!face.empty() && !SameTextAscii(resolved, face)) {
+    // No installed family has this name; see whether a rule names it.
+    static const std::vector<std::string> unknown = ConfiguredFamilies("Quillet Unknown Face");
+    if (ConfiguredFamilies(StringToUtf8(face)) != unknown) substitute = resolved;
+  }
+  engine.substitutes.emplace(key, substitute);
+  return substitute;
+}
 
 String ResolveFontFamily(StringView face, BYTE pitchAndFamily) {
   Engine& engine = TheEngine();

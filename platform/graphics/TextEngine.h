@@ -114,4 +114,10 @@ class TextFont {
 // The installed family fontconfig gives for a face name (see Fonts.h for the rule).
 String ResolveFontFamily(StringView face, BYTE pitchAndFamily = DEFAULT_PITCH);
 
+// The installed family a face that is not installed is drawn with, when the font configuration
+// has a rule of its own for that face ("MS Sans Serif" to the sans-serif family, "Arial" to a
+// metric-compatible one). Empty for an installed face and for a face that only fontconfig's last
+// resort would draw (its default family for any name it does not know).
+String SubstitutedFontFamily(StringView face);
+
 }  // namespace win

@@ -339,6 +339,11 @@ void TRichLayout::LayOut(size_t paragraph) {
   const int start = ParagraphStart(p);
   const int end = FDocument.ParagraphEnd(p);
   const bool hasBreak = end < FDocument.Length();
+  // Paragraphs are mostly laid out one after the other: the next one starts after this break.
+  if (hasBreak) {
+    if (FStarts.size() > 4096) FStarts.clear();
+    FStarts[p + 1] = end + 1;
+  }
   FText.clear();
   FCharFonts.clear();
   FDocument.VisitPieces(start, end - start + (hasBreak ? 1 : 0), [&](const TPieceView& piece) {
@@ -349,6 +354,9 @@ void TRichLayout::LayOut(size_t paragraph) {
   const TLayoutFont& markFont = hasBreak && !FCharFonts.empty() ? *FCharFonts.back()
                                                                 : FFonts.For(FDocument.CharFormatAt(end));
   const int n = end - start;  // characters before the paragraph's break
+  // Each character's advance as the search for the line's end measured it, at the same place
+  // on the line as the line's own measuring will meet it.
+  FAdvances.resize(size_t(n));
   const TParaFormat& format = FDocument.ParagraphFormat(p);
   const TIndents indents = IndentsOf(format);
 
@@ -376,6 +384,7 @@ void TRichLayout::LayOut(size_t paragraph) {
         break;
       }
       const int advance = c == u'\t' ? TabStop(x) - x : FCharFonts[size_t(j)]->Advance(FText, size_t(j));
+      FAdvances[size_t(j)] = advance;
       if (c == u' ') {
         x += advance;
         breakAt = j + 1;
@@ -406,7 +415,7 @@ void TRichLayout::LayOut(size_t paragraph) {
       const TLayoutFont* font = FCharFonts[size_t(k)];
       ascent = std::max(ascent, font->Ascent());
       descent = std::max(descent, font->Descent());
-      x += c == u'\t' ? TabStop(x) - x : font->Advance(FText, size_t(k));
+      x += FAdvances[size_t(k)];
       if (c == u' ') {
         ++blanksSeen;
       } else {

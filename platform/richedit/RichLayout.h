@@ -238,6 +238,7 @@ class TRichLayout {
   // Scratch space for laying out a paragraph.
   String FText;
   std::vector<const TLayoutFont*> FCharFonts;
+  std::vector<int> FAdvances;
   std::vector<TLayoutLine> FOldLines;
   std::unordered_map<int, int> FStarts;  // the edited paragraph's lines before the edit
 };

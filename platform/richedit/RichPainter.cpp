@@ -14,8 +14,7 @@ using namespace win;
 // the clip in target pixels.
 void DrawText(DeviceContext& dc, const std::vector<RECT>& rects, const TextFont& font, POINT at, StringView text,
               COLORREF color) {
-  Bitmap* target = dc.Target();
-  if (!target || text.empty() || rects.empty()) return;
+  if (!dc.DrawsAnything() || text.empty() || rects.empty()) return;
   TextPaint paint;
   paint.FColor = color;
   paint.FPlainAdvances = true;

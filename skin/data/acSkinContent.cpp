@@ -296,8 +296,8 @@ TacSkinContent LoadSkinContent(const TMemIniFile& Options, const TacSkinConverto
 }
 
 TacSkinContent LoadSkinDirectory(StringView directory, const std::vector<String>& CommonSections) {
-  String dir(directory);
-  if (!dir.empty() && dir.back() != u'/' && dir.back() != u'\\') dir.push_back(u'/');
+  String dir = NormalizePath(directory);
+  if (!dir.empty() && dir.back() != u'/') dir.push_back(u'/');
   const String optionsFile = FindSkinFile(dir + u"Options.dat");
   if (optionsFile.empty()) {
     throw EFOpenError(dir + u"Options.dat", SystemErrorText(ENOENT));

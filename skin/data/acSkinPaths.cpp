@@ -55,6 +55,6 @@ String GetFullSkinDirectory(StringView skinDirectory, StringView appDir) {
   return String(s);
 }
 
-String FindSkinFile(StringView path) { return FindEntry(path, false); }
+String FindSkinFile(StringView path) { return FindEntry(NormalizePath(path), false); }
 
-String FindSkinDirectory(StringView path) { return FindEntry(path, true); }
+String FindSkinDirectory(StringView path) { return FindEntry(NormalizePath(path), true); }

@@ -13,8 +13,8 @@ String EnsureDirSlash(StringView path);
 // beginning with '/' or holding ':' or "\\" is used unchanged, anything else is put under appDir.
 String GetFullSkinDirectory(StringView skinDirectory, StringView appDir);
 
-// The file as it is on disk: the path itself when it exists, else the entry of its directory
-// whose name matches without regard to ASCII case; empty when there is neither.
+// The file as it is on disk, with '/' separators: the path itself when it exists, else the entry
+// of its directory whose name matches without regard to ASCII case; empty when there is neither.
 String FindSkinFile(StringView path);
 // The same for a directory.
 String FindSkinDirectory(StringView path);

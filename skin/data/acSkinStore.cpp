@@ -56,7 +56,7 @@ void ExtractInternalSkin(const TsStoredSkins& skins, StringView NameOfSkin, Stri
   for (int i = 0; i < skins.Count(); ++i) {
     if (skins.Items(i).Name != NameOfSkin) continue;
     found = true;
-    if (DirectoryExists(DestDir)) {
+    if (DirectoryExists(NormalizePath(DestDir))) {
       ExtractByIndex(skins, i, DestDir, showError);
     } else {
       showError(u"Directory does not exists.");
@@ -69,12 +69,13 @@ void ExtractByIndex(const TsStoredSkins& skins, int Index, StringView DestDir,
                     const TShowErrorBox& showError) {
   if (Index < 0 || Index >= skins.Count()) return;
   const String dir = EnsureDirSlash(DestDir);
-  if (!DirectoryExists(dir) && !ForceDirectories(dir)) {
+  const String onDisk = NormalizePath(dir);
+  if (!DirectoryExists(onDisk) && !ForceDirectories(onDisk)) {
     showError(u"Directory " + dir + u" creation error.");
     return;
   }
   const TsStoredSkin& skin = skins.Items(Index);
-  WriteFileAtomic(dir + skin.Name + u" extracted.asz", skin.PackedData);
+  WriteFileAtomic(onDisk + skin.Name + u" extracted.asz", skin.PackedData);
 }
 
 namespace {

@@ -31,6 +31,25 @@ class DocumentTest : public MainWindowTest {
     return path;
   }
   TRichEdit* Edit() { return MainForm->EditWin; }
+  // A named document whose folder is gone, so that saving it fails.
+  void OpenUnsaveable(const char16_t* text) {
+    const std::filesystem::path folder = dir / "gone";
+    std::filesystem::create_directories(folder);
+    const String path = Utf8ToString((folder / "a.rtf").string());
+    MainForm->EditWin->Lines()->SaveToFile(path);
+    MainForm->OpenDocumentFile(path);
+    Type(text);
+    std::filesystem::remove_all(folder);
+  }
+  // Exit as a person chooses it: a click on "File" in the menu bar, then the item's access key in
+  // the menu that opened; the save-changes question that may follow is answered with Answer.
+  void ChooseExitFromTheFileMenu(StringView Answer) {
+    RECT file{};
+    ASSERT_TRUE(GetMenuItemRect(MainForm->Handle(), GetMenu(MainForm->Handle()), 0, &file));
+    backend->Script([this] { backend->Key('X'); });
+    AnswerBox(Answer);
+    ClickAt(POINT{(file.left + file.right) / 2, (file.top + file.bottom) / 2});
+  }
 };
 
 TEST_F(DocumentTest, NothingIsAskedWhileUnmodified) {
@@ -140,14 +159,21 @@ TEST_F(DocumentTest, NoToOverwriteStopsWhatAsked) {
 
 TEST_F(DocumentTest, OpenMissingAndPlainTextFiles) {
   const String named = OpenNamed("doc.rtf", u"content");
+  // The Open dialog hands a name that does not exist on (it would refuse it only with its
+  // must-exist option, which the window does not set): the command says so and keeps the
+  // document.
+  AnswerFileDialog(TempFile("nowhere.rtf"));
   AnswerBox(u"OK");
-  // The open dialog refuses names that do not exist itself; the command line hands them on.
-  MainForm->OpenDocumentFile(TempFile("nowhere.rtf"));
-  ASSERT_FALSE(boxes.empty());
-  EXPECT_EQ(boxes.back().Caption, u"Information");
-  EXPECT_EQ(boxes.back().Text, u"Cannot open! nowhere.rtf not found.");
+  Click(MainForm->OpenBtn);
+  EXPECT_EQ(fileDialogTitles, (std::vector<String>{u"Open"}));
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].Caption, u"Information");
+  EXPECT_EQ(boxes[0].Text, u"Cannot open! nowhere.rtf not found.");
   EXPECT_EQ(MainForm->FileName(), named);
+  EXPECT_EQ(MainForm->Caption(), u"Quillet : [doc.rtf]");
   EXPECT_EQ(Edit()->Text(), u"content");
+  EXPECT_FALSE(Edit()->Modified());
+  EXPECT_FALSE(std::filesystem::exists(dir / "nowhere.rtf"));
 
   // Plain UTF-8 text with a byte-order mark opens with the editor's default format and is
   // saved as RTF under its own name.
@@ -178,22 +204,80 @@ TEST_F(DocumentTest, AFileCalledUntitledIsNamed) {
   EXPECT_NE(ReadFile(path).find("more"), std::string::npos);
 }
 
+// A backslash is an ordinary character of a file name here: the document is saved under the
+// whole name, and the title and the questions show all of it.
+TEST_F(DocumentTest, ABackslashIsPartOfTheFileName) {
+  const String path = TempFile("notes\\draft.rtf");
+  Type(u"draft");
+  AnswerFileDialog(path);
+  Click(MainForm->SaveAsBtn);
+  EXPECT_EQ(MainForm->FileName(), path);
+  EXPECT_EQ(MainForm->Caption(), u"Quillet : [notes\\draft.rtf]");
+  EXPECT_TRUE(std::filesystem::is_regular_file(dir / "notes\\draft.rtf"));
+  EXPECT_FALSE(std::filesystem::exists(dir / "notes"));
+
+  Type(u" more");
+  AnswerBox(u"&No");
+  Click(MainForm->NewBtn);
+  AnswerFileDialog(path);
+  Click(MainForm->OpenBtn);
+  EXPECT_EQ(Edit()->Text(), u"draft");
+  EXPECT_EQ(MainForm->Caption(), u"Quillet : [notes\\draft.rtf]");
+  AnswerBox(u"OK");
+  MainForm->OpenDocumentFile(TempFile("notes\\gone.rtf"));
+  ASSERT_EQ(boxes.size(), 2u);
+  EXPECT_EQ(boxes[0].Text, u"Save changes to notes\\draft.rtf?");
+  EXPECT_EQ(boxes[1].Text, u"Cannot open! notes\\gone.rtf not found.");
+}
+
 // A write that fails stops the New that asked for it: the error is shown, the document stays
 // and is still modified.
 TEST_F(DocumentTest, AFailedSaveStopsTheNew) {
-  const std::filesystem::path folder = dir / "gone";
-  std::filesystem::create_directories(folder);
-  const String path = Utf8ToString((folder / "a.rtf").string());
-  MainForm->EditWin->Lines()->SaveToFile(path);
-  MainForm->OpenDocumentFile(path);
-  Type(u"unsaved");
-  std::filesystem::remove_all(folder);
+  OpenUnsaveable(u"unsaved");
   AnswerBox(u"&Yes");
   Click(MainForm->NewBtn);
   ASSERT_EQ(errors.size(), 1u);
   EXPECT_NE(errors[0].find(u"Cannot create file"), String::npos) << StringToUtf8(errors[0]);
   EXPECT_EQ(Edit()->Text(), u"unsaved");
   EXPECT_TRUE(Edit()->Modified());
+}
+
+// Exit from the File menu closes the window through the close question: Yes with a save that
+// fails shows the error and keeps the window open, the document still modified; No closes it.
+TEST_F(DocumentTest, ExitFromTheFileMenu) {
+  OpenUnsaveable(u"unsaved");
+  ChooseExitFromTheFileMenu(u"&Yes");
+  ASSERT_EQ(boxes.size(), 1u) << "Exit did not ask";
+  EXPECT_EQ(boxes[0].Text, u"Save changes to a.rtf?");
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_NE(errors[0].find(u"Cannot create file"), String::npos) << StringToUtf8(errors[0]);
+  EXPECT_FALSE(Application->Terminated());
+  EXPECT_TRUE(IsWindowVisible(MainForm->Handle()));
+  EXPECT_EQ(Edit()->Text(), u"unsaved");
+  EXPECT_TRUE(Edit()->Modified());
+
+  ChooseExitFromTheFileMenu(u"&No");
+  EXPECT_TRUE(Application->Terminated());
+  EndProgram();
+  EXPECT_EQ(boxes.size(), 2u);
+}
+
+// A Save As whose write fails: the error is shown, the document is already named after the new
+// file (its name is set before the write) and stays modified; the file is not there.
+TEST_F(DocumentTest, AFailedSaveAs) {
+  // Nobody can make files in /proc, not even the superuser.
+  const String path = u"/proc/quillet-letter.rtf";
+  Type(u"letter");
+  AnswerFileDialog(path);
+  Click(MainForm->SaveAsBtn);
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_NE(errors[0].find(u"Cannot create file"), String::npos) << StringToUtf8(errors[0]);
+  EXPECT_NE(errors[0].find(path), String::npos) << StringToUtf8(errors[0]);
+  EXPECT_EQ(MainForm->FileName(), path);
+  EXPECT_EQ(MainForm->Caption(), u"Quillet : [quillet-letter.rtf]");
+  EXPECT_TRUE(Edit()->Modified());
+  EXPECT_EQ(Edit()->Text(), u"letter");
+  EXPECT_FALSE(FileExists(path));
 }
 
 }  // namespace

@@ -168,6 +168,16 @@ TEST_F(EditCommandsTest, PrintingAfterThePrintDialog) {
   ASSERT_GE(job.pages.size(), 2u);
   EXPECT_EQ(job.pages.front()->Text().substr(0, 7), u"Line 1 ");
   EXPECT_NE(job.pages.back()->Text().find(u"Line 90 of the letter."), String::npos);
+
+  // A named document's job carries its full path.
+  const String path = TempFile("letter.rtf");
+  MainForm->EditWin->Lines()->SaveToFile(path);
+  MainForm->OpenDocumentFile(path);
+  backend->Script([&] { backend->Key(VK_RETURN); });
+  Click(MainForm->PrintBtn);
+  ASSERT_EQ(backend->PrintJobs().size(), 2u);
+  EXPECT_EQ(backend->PrintJobs().back()->info.title, path);
+  EXPECT_TRUE(backend->PrintJobs().back()->finished);
 }
 
 }  // namespace

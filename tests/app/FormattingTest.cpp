@@ -109,9 +109,14 @@ TEST_F(FormattingTest, ColourAndFontBoxesFollowTheSelection) {
   Select(5, 0);
   EXPECT_EQ(MainForm->FontColourComboBox->ItemIndex(), 0);  // shown as Black
 
-  // A font that is not in the list, or a mixed selection, shows the first font.
-  Sel()->SetName(u"No Such Font Here");
+  // A font nothing stands in for, or a mixed selection, shows the first font.
   Select(4, 4);
+  Sel()->SetName(u"No Such Font Here");
+  Select(0, 0);
+  Select(4, 4);
+  EXPECT_EQ(MainForm->FontNameComboBox->ItemIndex(), 0);
+  Select(0, 8);
+  EXPECT_EQ(Sel()->Name(), u"");
   EXPECT_EQ(MainForm->FontNameComboBox->ItemIndex(), 0);
 
   // Choosing a colour in the box applies it.
@@ -165,6 +170,69 @@ TEST_F(FormattingTest, BoxesWithoutAChoiceAreLeftAlone) {
   Type(u"more");  // every key's release refreshes the toolbar
   EXPECT_EQ(MainForm->FontNameComboBox->ItemIndex(), -1);
   EXPECT_TRUE(errors.empty());
+}
+
+// The size and name boxes' lists, worked with the mouse: a size chosen from the list is applied
+// when the box hands the focus back, a name as it is chosen.
+TEST_F(FormattingTest, ChoosingANameAndASizeFromTheLists) {
+  Type(u"some words");
+  Select(5, 5);
+  TComboBox* sizes = MainForm->FontSizeComboBox;
+  ChooseItem(sizes, sizes->Items()->IndexOf(u"24"));
+  EXPECT_EQ(Sel()->Size(), 24);
+  EXPECT_EQ(sizes->Text(), u"24");
+  EXPECT_TRUE(MainForm->EditWin->Focused());
+
+  TComboBox* names = MainForm->FontNameComboBox;
+  const int serif = names->Items()->IndexOf(u"DejaVu Serif");
+  ASSERT_GE(serif, 0);
+  ChooseItem(names, serif);
+  EXPECT_EQ(Sel()->Name(), u"DejaVu Serif");
+  EXPECT_EQ(names->ItemIndex(), serif);
+  EXPECT_TRUE(MainForm->EditWin->Focused());
+  // Only the selection changed.
+  EXPECT_EQ(MainForm->EditWin->Document().CharFormatAt(0).Size, 12);
+  Select(0, 4);
+  EXPECT_EQ(Sel()->Name(), u"MS Sans Serif");
+  EXPECT_EQ(sizes->Text(), u"12");
+  EXPECT_TRUE(errors.empty());
+}
+
+// A new document's "MS Sans Serif" is not installed, but the fonts' configuration draws it with an
+// installed family: the name box shows that family, and choosing it keeps the text's look. A
+// name nothing stands in for still shows the first family.
+TEST_F(FormattingTest, TheNameBoxShowsTheFamilyTextIsDrawnWith) {
+  Type(u"Quite ordinary words");
+  Select(0, 20);
+  TComboBox* names = MainForm->FontNameComboBox;
+  ASSERT_GT(names->ItemIndex(), 0);
+  EXPECT_EQ(names->Items()->Get(names->ItemIndex()), u"DejaVu Sans");  // the tests' fonts
+
+  const RECT area = [&] {
+    RECT r;
+    GetWindowRect(MainForm->EditWin->Handle(), &r);
+    return r;
+  }();
+  auto picture = [&] {
+    const Bitmap screen = backend->Screenshot();
+    std::vector<Bgra> pixels;
+    for (int y = area.top; y < area.bottom; ++y)
+      for (int x = area.left; x < area.right; ++x) pixels.push_back(screen.Pixel32(x, y));
+    return pixels;
+  };
+  const std::vector<Bgra> before = picture();
+  // The list only acts on a change of its item: it is left on another one, as a mixed selection
+  // leaves it, before the family is chosen.
+  const int family = names->ItemIndex();
+  names->SetItemIndex(0);
+  ChooseItem(names, family);
+  EXPECT_EQ(Sel()->Name(), u"DejaVu Sans");
+  EXPECT_TRUE(picture() == before) << "the text changed its look";
+
+  Sel()->SetName(u"No Such Font Here");
+  Select(0, 0);
+  Select(0, 5);
+  EXPECT_EQ(names->ItemIndex(), 0);
 }
 
 // The font dialog starts from the selection's font and, confirmed, gives it to the selection.

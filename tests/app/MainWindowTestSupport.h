@@ -4,6 +4,7 @@
 // by scripted clicks (what each box said is recorded).
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -34,7 +35,8 @@ class MainWindowTest : public fwtest::FrameworkTest {
     backend->SetScreenSize({1366, 900});
     settingsFile = SettingsFileName(Application->ExeName());
     std::filesystem::remove_all(StringToUtf8(settingsFile));
-    dir = std::filesystem::path(::testing::TempDir()) / "quillet-main";
+    // A folder of this process's own: other runs of the tests on this machine use /tmp too.
+    dir = std::filesystem::path(::testing::TempDir()) / ("quillet-main-" + std::to_string(::getpid()));
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     // Recovery copies go to a folder of the test's own, never the user's.
@@ -44,6 +46,7 @@ class MainWindowTest : public fwtest::FrameworkTest {
   void TearDown() override {
     FrameworkTest::TearDown();
     std::filesystem::remove_all(StringToUtf8(settingsFile));
+    std::filesystem::remove_all(dir);
   }
 
   // The start-up of the program: application title, the main window, the Change Case dialog,
@@ -97,9 +100,10 @@ class MainWindowTest : public fwtest::FrameworkTest {
     Pump();
   }
   void Click(TControl* control) { ClickAt(CenterOf(control)); }
-  // Opens a combo box's list with a click and clicks its item Index.
+  // Opens a combo box's list with a click on its drop-down button (an editable box takes a click
+  // elsewhere into its text) and clicks its item Index.
   void ChooseItem(TComboBox* box, int Index) {
-    Click(box);
+    ClickAt(box->ClientToScreen(win::POINT{box->Width() - 5, box->Height() / 2}));
     win::HWND list = nullptr;
     win::EnumWindows([&](win::HWND h, win::LPARAM) {
       if (win::GetClassName(h) == u"ComboLBox" && win::IsWindowVisible(h)) list = h;

@@ -73,6 +73,25 @@ TEST_F(SettingsTest, MaximisedStateComesBackAndRestoresToTheBounds) {
   EXPECT_TRUE(s.Maximized);
 }
 
+// A window minimised at shutdown (here from maximised, through the window's own minimise
+// command) keeps its restored rectangle, and is not saved as maximised.
+TEST_F(SettingsTest, MinimisedAtShutdownWritesTheRestoredBounds) {
+  WriteSettings("[Main]\nLeft=120\nTop=80\nWidth=800\nHeight=600\nMaximized=1\n");
+  StartProgram();
+  ASSERT_EQ(MainForm->WindowState(), wsMaximized);
+  PostMessageW(MainForm->Handle(), WM_SYSCOMMAND, SC_MINIMIZE, 0);
+  Pump();
+  ASSERT_TRUE(IsIconic(MainForm->Handle()));
+  ASSERT_TRUE(CloseProgram());
+  const TWindowSettings s = Written();
+  EXPECT_EQ(s.Left, 120);
+  EXPECT_EQ(s.Top, 80);
+  EXPECT_EQ(s.Width, 800);
+  EXPECT_EQ(s.Height, 600);
+  EXPECT_FALSE(s.Maximized);
+  EXPECT_TRUE(errors.empty());
+}
+
 // The file cannot be written (a folder has its name): the error is shown once, the program
 // still ends normally.
 TEST_F(SettingsTest, AFailedWriteIsShownOnce) {

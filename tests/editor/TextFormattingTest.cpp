@@ -33,6 +33,17 @@ TEST(TextFormatting, FontAndColourItems) {
   EXPECT_EQ(FontItemIndex(fonts, u"Courier"), 0);      // whole names only
   EXPECT_EQ(FontItemIndex(fonts, u""), 0);             // a mixed selection has no name
   EXPECT_EQ(FontItemIndex(TStringList(), u"Arial"), -1);
+  // A name that is not installed: the family the fonts' configuration draws it with when that is
+  // in the list (the tests' fonts draw "MS Sans Serif" with DejaVu Sans, "Courier New" with DejaVu Sans Mono), else the
+  // first.
+  struct Case { const char16_t* name; int index; };
+  TStringList installed;
+  for (const char16_t* f : {u"Abyssinica", u"DejaVu Sans", u"DejaVu Sans Mono", u"DejaVu Serif"})
+    installed.Add(f);
+  for (const Case& c : {Case{u"MS Sans Serif", 1}, Case{u"Courier New", 2}, Case{u"Times New Roman", 3},
+                        Case{u"No Such Font Here", 0}, Case{u"dejavu serif", 3}}) {
+    EXPECT_EQ(FontItemIndex(installed, c.name), c.index) << StringToUtf8(c.name);
+  }
 
   EXPECT_EQ(ColourIndexOf(0x0000FF), 9);
   EXPECT_EQ(ColourIndexOf(0xFFFFFF), 15);

@@ -107,8 +107,12 @@ TEST_F(FilesTest, OpenErrorNamesFileAndReason) {
 }
 
 TEST_F(FilesTest, DirectoriesListingAndCaseInsensitiveLookup) {
-  ASSERT_TRUE(ForceDirectories(dir + u"\\a\\b/c"));
+  ASSERT_TRUE(ForceDirectories(dir + u"/a/b/c"));
   EXPECT_TRUE(DirectoryExists(PathJoin(dir, u"a/b/c")));
+  // A backslash is part of a name: one folder, named with it.
+  ASSERT_TRUE(ForceDirectories(dir + u"/x\\y"));
+  EXPECT_TRUE(DirectoryExists(PathJoin(dir, u"x\\y")));
+  EXPECT_FALSE(DirectoryExists(PathJoin(dir, u"x")));
   EXPECT_FALSE(FileExists(PathJoin(dir, u"a")));
   WriteFileAtomic(PathJoin(dir, u"a/OPTIONS.DAT"), Bytes{'1'});
   auto entries = ListDirectory(PathJoin(dir, u"a"));
@@ -161,9 +165,14 @@ TEST_F(FilesTest, UnreadableDirectoryRaisesWithTheReason) {
 }
 
 TEST(Paths, Parts) {
-  EXPECT_EQ(PathJoin(u"c:\\Skins", u"My.Skin.asz"), u"c:/Skins/My.Skin.asz");
+  EXPECT_EQ(PathJoin(u"/Skins", u"My.Skin.asz"), u"/Skins/My.Skin.asz");
   EXPECT_EQ(PathJoin(u"/a/", u"/b"), u"/b");
-  EXPECT_EQ(ExtractFileName(u"/x/y\\My.Skin.asz"), u"My.Skin.asz");
+  EXPECT_EQ(ExtractFileName(u"/x/y/My.Skin.asz"), u"My.Skin.asz");
+  // Only '/' separates: a backslash is an ordinary character of a file name.
+  EXPECT_EQ(ExtractFileName(u"/x/notes\\draft.rtf"), u"notes\\draft.rtf");
+  EXPECT_EQ(ExtractFileDir(u"/x/notes\\draft.rtf"), u"/x");
+  EXPECT_EQ(PathJoin(u"/x\\", u"y"), u"/x\\/y");
+  EXPECT_EQ(PathToNative(u"/x/notes\\draft.rtf"), "/x/notes\\draft.rtf");
   EXPECT_EQ(ExtractFileDir(u"/x/y/z.rtf"), u"/x/y");
   EXPECT_EQ(ExtractFileExt(u"/x.d/y"), u"");
   EXPECT_EQ(ExtractFileExt(u"My.Skin.asz"), u".asz");

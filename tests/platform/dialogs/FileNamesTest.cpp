@@ -56,7 +56,7 @@ TEST(FileNames, TypedPathsResolveAgainstTheFolder) {
       {u"note.rtf", u"/home/me/docs/note.rtf"}, {u"../x", u"/home/me/x"},
       {u"/tmp//a/./b/", u"/tmp/a/b"},            {u"~", u"/home/me"},
       {u"~/letters/a.rtf", u"/home/me/letters/a.rtf"}, {u"~x", u"/home/me/docs/~x"},
-      {u"../../../../..", u"/"},                  {u"sub\\file", u"/home/me/docs/sub/file"},
+      {u"../../../../..", u"/"},                  {u"sub\\file", u"/home/me/docs/sub\\file"},  // '\' is part of a name
   };
   for (const auto& c : cases)
     EXPECT_EQ(ResolvePath(u"/home/me/docs", c.typed, u"/home/me"), c.resolved) << StringToUtf8(c.typed);

@@ -187,6 +187,8 @@ TEST(DecodeBmp, MalformedFilesRaiseEInvalidGraphic) {
       {"wider than allowed", {16385, 1, 8, 0, 40, pal, {}, 0, {}}},
       {"taller than allowed", {1, -20000, 8, 0, 40, pal, {}, 0, {}}},
       {"huge and no pixels", {16384, 16384, 32, 0, 40, {}, {}, 0, {}}},
+      // Four bytes of RLE that would end a picture of more pixels than allowed.
+      {"RLE of too many pixels", {16384, 4097, 8, 1, 40, pal, {}, 2, {0, 1}}},
       {"zero width", {0, 1, 24, 0, 40, {}, {}, 0, {0, 0, 0, 0}}},
       {"negative width", {-2, 1, 24, 0, 40, {}, {}, 0, {0, 0, 0, 0}}},
       {"bit depth 7", {1, 1, 7, 0, 40, {}, {}, 0, {0, 0, 0, 0}}},

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 #include "platform/graphics/Drawing.h"
 #include "platform/graphics/PdfWriter.h"
@@ -82,6 +83,32 @@ TEST_F(PrintPageTest, TextStaysTextAndTheRestBecomesPixels) {
   for (int y = 500; y < 560; ++y)
     for (int x = 100 + 10; x < 100 + 120; ++x) ink += sheet.Pixel32(x, y).r < 128;
   EXPECT_GT(ink, 50) << "the text is drawn on the picture";
+}
+
+// A page of text alone never makes a picture; the first drawing that is not text makes it.
+TEST_F(PrintPageTest, APageOfTextHasNoPicture) {
+  ASSERT_TRUE(BeginPrinterPage(dc));
+  Text(10, 400, u"only words");
+  EXPECT_EQ(GetDeviceCaps(dc, HORZRES), 1500);  // asking about the page draws nothing
+  std::unique_ptr<PrintedPage> page = TakePrinterPage(dc);
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(page->Text(), u"only words");
+  EXPECT_TRUE(std::as_const(*page).Raster().Empty());
+  EXPECT_EQ(page->DrawnBox(), RECT{});
+  const Bitmap sheet = page->Picture();
+  int ink = 0;
+  for (int y = 500; y < 540; ++y)
+    for (int x = 110; x < 200; ++x) ink += sheet.Pixel32(x, y).r < 128;
+  EXPECT_GT(ink, 20) << "the text is on the sheet without a picture";
+
+  ASSERT_TRUE(BeginPrinterPage(dc));
+  Text(10, 400, u"words");
+  const RECT dot{20, 30, 22, 32};
+  FillRect(dc, &dot, reinterpret_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+  page = TakePrinterPage(dc);
+  EXPECT_EQ(std::as_const(*page).Raster().Width(), 1500);
+  EXPECT_EQ(page->DrawnBox(), dot);
+  EXPECT_EQ(page->Texts().size(), 1u);
 }
 
 TEST_F(PrintPageTest, PdfKeepsEachPagesPaperAndText) {
