@@ -2,6 +2,7 @@
 
 #include "skin/controls/acAlphaImageList.h"
 #include "skin/controls/sButton.h"
+#include "skin/controls/sToolBar.h"
 #include "skin/data/sSkinManager.h"
 #include "skin/render/sCommonData.h"
 #include "skin/render/sFade.h"
@@ -11,5 +12,6 @@ void RegisterSkinControls() {
   RegisterCommonDataClasses();
   RegisterAlphaImageListClasses();
   RegisterButtonClasses();
+  RegisterToolBarClasses();
   InstallSkinEffects();
 }
