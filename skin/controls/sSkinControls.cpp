@@ -2,6 +2,7 @@
 
 #include "skin/controls/acAlphaImageList.h"
 #include "skin/controls/sButton.h"
+#include "skin/controls/sComboBox.h"
 #include "skin/controls/sToolBar.h"
 #include "skin/data/sSkinManager.h"
 #include "skin/render/sCommonData.h"
@@ -13,5 +14,6 @@ void RegisterSkinControls() {
   RegisterAlphaImageListClasses();
   RegisterButtonClasses();
   RegisterToolBarClasses();
+  RegisterComboBoxClasses();
   InstallSkinEffects();
 }
