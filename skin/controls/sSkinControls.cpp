@@ -2,7 +2,11 @@
 
 #include "skin/controls/acAlphaImageList.h"
 #include "skin/controls/sButton.h"
+#include "skin/controls/sCheckBox.h"
 #include "skin/controls/sComboBox.h"
+#include "skin/controls/sGroupBox.h"
+#include "skin/controls/sPanel.h"
+#include "skin/controls/sRichEdit.h"
 #include "skin/controls/sToolBar.h"
 #include "skin/data/sSkinManager.h"
 #include "skin/render/sCommonData.h"
@@ -15,5 +19,9 @@ void RegisterSkinControls() {
   RegisterButtonClasses();
   RegisterToolBarClasses();
   RegisterComboBoxClasses();
+  RegisterCheckBoxClasses();
+  RegisterGroupBoxClasses();
+  RegisterPanelClasses();
+  RegisterSkinnedRichEditClasses();
   InstallSkinEffects();
 }
