@@ -313,6 +313,7 @@ void TsComboBox::WndProc(TMessage& Message) {
         if (!data.CustomColor()) SetColor(clWindow);
         if (!data.CustomFont()) Font()->SetColor(clWindowText);
         return;
+      case CMD_SKIN_NEW:
       case CMD_REPAINT_ALL:
         ::HandleControlMessage(Message, data);
         Repaint();
@@ -338,17 +339,21 @@ void TsComboBox::WndProc(TMessage& Message) {
         return;
     }
   }
-  if (!Skinned() || !HandleAllocated()) {
-    TComboBox::WndProc(Message);
-    return;
-  }
   if (RefusesKey(Message)) {
     Message.Result = 0;
     return;
   }
+  if (!Skinned() || !HandleAllocated()) {
+    TComboBox::WndProc(Message);
+    return;
+  }
   switch (Message.Msg) {
     case WM_PAINT: {
-      if (AnimationRunning && !data.PrintDC) break;
+      if (AnimationRunning && !data.PrintDC) {
+        ValidateRect(Handle(), nullptr);
+        Message.Result = 0;
+        return;
+      }
       const HDC given = reinterpret_cast<HDC>(Message.WParam);
       PAINTSTRUCT ps{};
       const HDC dc = given ? given : BeginPaint(Handle(), &ps);

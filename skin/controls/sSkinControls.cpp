@@ -5,8 +5,10 @@
 #include "skin/controls/sCheckBox.h"
 #include "skin/controls/sComboBox.h"
 #include "skin/controls/sGroupBox.h"
+#include "skin/controls/sLabel.h"
 #include "skin/controls/sPanel.h"
 #include "skin/controls/sRichEdit.h"
+#include "skin/controls/sStatusBar.h"
 #include "skin/controls/sToolBar.h"
 #include "skin/data/sSkinManager.h"
 #include "skin/render/sCommonData.h"
@@ -23,5 +25,7 @@ void RegisterSkinControls() {
   RegisterGroupBoxClasses();
   RegisterPanelClasses();
   RegisterSkinnedRichEditClasses();
+  RegisterStatusBarClasses();
+  RegisterLabelClasses();
   InstallSkinEffects();
 }

@@ -316,6 +316,8 @@ void TsToolBar::WndProc(TMessage& Message) {
         if (!ours) break;
         BroadcastToControls(this, Message);
         ::HandleControlMessage(Message, data);
+        if (HandleAllocated())
+          RedrawWindow(Handle(), nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_ALLCHILDREN);
         return;
       case CMD_SKIN_GONE:
       case CMD_REPAINT_ALL:
@@ -438,8 +440,16 @@ void TsToolBar::WndProc(TMessage& Message) {
       }
       break;
     case CM_MOUSELEAVE:
-      if (!Flat() && !ComponentState().Contains(csDesigning) && Message.LParam == LPARAM(this))
-        SetHotButton(-1);
+    case WM_MOUSELEAVE:
+      // The tool buttons hear the framework's notice, the bar the window's: either counts only
+      // once the mouse has left the bar.
+      if (!Flat() && !ComponentState().Contains(csDesigning)) {
+        POINT p;
+        GetCursorPos(&p);
+        RECT r;
+        GetWindowRect(Handle(), &r);
+        if (!PtInRect(&r, p)) SetHotButton(-1);
+      }
       break;
     default:
       break;
