@@ -7,6 +7,7 @@
 #include "platform/framework/ComCtrls.h"
 #include "platform/framework/ExtCtrls.h"
 #include "platform/windows/VirtualKeys.h"
+#include "resources/BuiltinSkins.h"
 #include "skin/controls/sComboBox.h"
 #include "skin/controls/sGroupBox.h"
 #include "skin/controls/sSkinControls.h"
@@ -136,6 +137,50 @@ TEST_F(SkinnedControlsTest, ANonFlatBarTracksTheHotButtonAndSkipsDisabledOnes) {
   backend->MoveTo(form->ClientToScreen(POINT{300, 200}));
   Settle();
   EXPECT_EQ(bar->HotButtonIndex, -1);
+}
+
+TEST_F(SkinnedControlsTest, SeparatorsShowTheDividerLineOnFlatBarsAndDividersOnAnyBar) {
+  // The built-in skin has a "DIVIDER" section with a border picture.
+  AddBuiltinSkins(*manager->InternalSkins());
+  manager->SetSkinName(kBuiltinSkinName);
+  ASSERT_TRUE(manager->SkinData.Active);
+  struct Case {
+    bool flat;
+    TToolButtonStyle style;
+    bool line;
+  };
+  const Case cases[] = {{true, tbsSeparator, true},
+                        {true, tbsDivider, true},
+                        {false, tbsSeparator, false},
+                        {false, tbsDivider, true}};
+  for (const Case& c : cases) {
+    auto* bar = NewComponent<TsToolBar>(form);
+    bar->SetParent(form);
+    bar->SetFlat(c.flat);
+    bar->SkinData()->SetSkinSection(u"TOOLBAR");
+    auto* left = NewComponent<TToolButton>(bar);
+    left->SetParent(bar);
+    auto* separator = NewComponent<TToolButton>(bar);
+    separator->SetStyle(c.style);
+    separator->SetLeft(30);
+    separator->SetWidth(8);
+    separator->SetParent(bar);
+    Settle();
+    UpdateWindow(form->Handle());
+    const RECT r = bar->ToolButtonRect(separator->Index());
+    ASSERT_GT(r.Width(), 0);
+    const Bitmap screen = backend->Screenshot();
+    const POINT mid = bar->ClientToScreen(POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+    const POINT side = bar->ClientToScreen(POINT{r.left, (r.top + r.bottom) / 2});
+    // The line is the separator's middle column; its edge shows the bar's background.
+    int differing = 0;
+    for (int dx = -2; dx <= 1; ++dx) {
+      const Bgra a = screen.Pixel32(mid.x + dx, mid.y), b = screen.Pixel32(side.x, side.y);
+      differing += a.r != b.r || a.g != b.g || a.b != b.b;
+    }
+    EXPECT_EQ(differing > 0, c.line) << "flat " << c.flat << ", style " << c.style;
+    bar->Free();
+  }
 }
 
 TEST_F(SkinnedControlsTest, TheEditChildDrawsOnlyWhileTheBoxIsFocused) {
