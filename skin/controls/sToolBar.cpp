@@ -72,9 +72,17 @@ bool TsToolBar::IsCustomDrawnButton() const {
   return (Skinned() && !ComponentState().Contains(csDesigning)) || TToolBar::IsCustomDrawnButton();
 }
 
+std::vector<TToolButton*> TsToolBar::ToolButtons() const {
+  std::vector<TToolButton*> buttons;
+  for (int i = 0; i < ControlCount(); ++i)
+    if (auto* b = dynamic_cast<TToolButton*>(Controls(i))) buttons.push_back(b);
+  return buttons;
+}
+
 TToolButton* TsToolBar::ButtonOfIndex(int Index) const {
-  for (int i = 0; i < ButtonCount(); ++i)
-    if (Buttons(i)->Index() == Index) return Buttons(i);
+  if (Index < 0) return nullptr;
+  for (TToolButton* b : ToolButtons())
+    if (b->Index() == Index) return b;
   return nullptr;
 }
 
@@ -87,8 +95,7 @@ RECT TsToolBar::ToolButtonRect(int Index) const {
 }
 
 int TsToolBar::ToolButtonAt(POINT Point) const {
-  for (int i = 0; i < ButtonCount(); ++i) {
-    TToolButton* b = Buttons(i);
+  for (TToolButton* b : ToolButtons()) {
     if (!b->Visible()) continue;
     if ([&] { const RECT r = ToolButtonRect(b->Index()); return PtInRect(&r, Point); }()) return IsPressable(b) ? b->Index() : -1;
   }
@@ -278,12 +285,13 @@ void TsToolBar::PaintToolSeparator(HDC DC, RECT R, bool WithDivider) {
   BitBlt(DC, R.left, R.top, w, h, pictureDC.Handle(), 0, 0, SRCCOPY);
 }
 
-void TsToolBar::PaintSeparators(HDC DC) {
-  for (int i = 0; i < ButtonCount(); ++i) {
-    TToolButton* b = Buttons(i);
+void TsToolBar::PaintSeparators(HDC DC, const RECT& Area) {
+  for (TToolButton* b : ToolButtons()) {
     const TToolButtonStyle s = b->Style();
     if ((s != tbsSeparator && s != tbsDivider) || !b->Visible() || b->Wrap()) continue;
-    PaintToolSeparator(DC, ToolButtonRect(b->Index()), Flat() || s == tbsDivider);
+    const RECT r = ToolButtonRect(b->Index());
+    RECT common;
+    if (IntersectRect(&common, &r, &Area)) PaintToolSeparator(DC, r, Flat() || s == tbsDivider);
   }
 }
 
@@ -390,13 +398,12 @@ void TsToolBar::WndProc(TMessage& Message) {
       const auto* hdr = reinterpret_cast<const NMHDR*>(Message.LParam);
       if (hdr && hdr->code == TBN_DROPDOWN) {
         const auto* nm = reinterpret_cast<const NMTOOLBARW*>(Message.LParam);
-        for (int i = 0; i < ButtonCount(); ++i) {
-          // The notice names the command; the bar's item of that command is the button.
-          if (Buttons(i)->Visible() && Buttons(i)->DropdownMenu() &&
-              SendMessageW(Handle(), TB_COMMANDTOINDEX, WPARAM(nm->iItem), 0) == Buttons(i)->Index()) {
-            DroppedButton = Buttons(i);
-            RepaintToolButton(DroppedButton->Index());
-          }
+        // The notice names the command; the bar's item of that command is the button.
+        TToolButton* b =
+            ButtonOfIndex(int(SendMessageW(Handle(), TB_COMMANDTOINDEX, WPARAM(nm->iItem), 0)));
+        if (b && b->Visible() && b->DropdownMenu()) {
+          DroppedButton = b;
+          RepaintToolButton(b->Index());
         }
       }
       break;
@@ -405,6 +412,14 @@ void TsToolBar::WndProc(TMessage& Message) {
       break;
   }
   if (::HandleControlMessage(Message, data)) return;
+  // What the paint is about to validate: the separators in it are drawn over the platform's.
+  RECT painted{};
+  if (Message.Msg == WM_PAINT) {
+    if (Message.WParam)
+      painted = {0, 0, ClientWidth(), ClientHeight()};
+    else
+      GetUpdateRect(Handle(), &painted, FALSE);
+  }
   TToolBar::WndProc(Message);
   switch (Message.Msg) {
     case WM_SIZE:
@@ -420,7 +435,7 @@ void TsToolBar::WndProc(TMessage& Message) {
       if (!AnimationRunning) {
         const HDC given = reinterpret_cast<HDC>(Message.WParam);
         const HDC dc = given ? given : GetDC(Handle());
-        PaintSeparators(dc);
+        PaintSeparators(dc, painted);
         if (!given) ReleaseDC(Handle(), dc);
       }
       break;

@@ -7,6 +7,7 @@
 // hot item.
 
 #include <memory>
+#include <vector>
 
 #include "platform/framework/ComCtrls.h"
 #include "skin/controls/sButton.h"
@@ -56,8 +57,11 @@ class TsToolBar : public TToolBar {
   void PaintBarBackground(win::HDC DC, const win::RECT& R);
   void PaintToolButton(TToolButton* Button, TCustomDrawState State, win::HDC DC);
   void PaintToolSeparator(win::HDC DC, win::RECT R, bool WithDivider);
-  void PaintSeparators(win::HDC DC);
+  // The separators that meet Area (client coordinates).
+  void PaintSeparators(win::HDC DC, const win::RECT& Area);
   void PaintEdgesFromCache();
+  // The bar's tool buttons in one pass (the framework's Buttons(i) walks the bar each time).
+  std::vector<TToolButton*> ToolButtons() const;
   TToolButton* ButtonOfIndex(int Index) const;
   void SetHotButton(int Index);
 
