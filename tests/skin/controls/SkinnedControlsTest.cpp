@@ -10,6 +10,7 @@
 #include "resources/BuiltinSkins.h"
 #include "skin/controls/sComboBox.h"
 #include "skin/controls/sGroupBox.h"
+#include "skin/controls/sRichEdit.h"
 #include "skin/controls/sSkinControls.h"
 #include "skin/controls/sToolBar.h"
 #include "skin/data/acSkinPack.h"
@@ -226,6 +227,45 @@ TEST_F(SkinnedControlsTest, AReadOnlyBoxKeepsItsTextAndStillOpensItsList) {
   SendMessageW(target, WM_KEYDOWN, VK_F4, 0);
   Settle();
   EXPECT_TRUE(box->DroppedDown());
+}
+
+TEST_F(SkinnedControlsTest, TheEditorTakesTheSkinsColoursAndKeepsTheDocumentsOwn) {
+  auto* edit = NewComponent<TsRichEdit>(form);
+  edit->SetParent(form);
+  edit->SetBoundsRect(Bounds(10, 10, 300, 100));
+  edit->SetColor(clWhite);
+  edit->Font()->SetColor(clBlack);
+  edit->SetSelText(u"plain red");
+  edit->SetSelStart(6);
+  edit->SetSelLength(3);
+  edit->SelAttributes()->SetColor(clRed);
+  // A skin change rebinds the editor and gives it the section's colours.
+  SendMessageW(edit->Handle(), SM_ALPHACMD, MakeAlphaCmd(CMD_REPAINT_ALL),
+               reinterpret_cast<LPARAM>(manager));
+  Settle();
+  const TsGeneralData* section = edit->SkinData()->Section();
+  ASSERT_NE(section, nullptr);
+  EXPECT_EQ(ColorToRGB(edit->Color()), ColorToRGB(section->Color));
+  EXPECT_EQ(ColorToRGB(edit->Font()->Color()), ColorToRGB(section->Props[0].FontColor.Color));
+  edit->SetSelStart(7);
+  edit->SetSelLength(1);
+  EXPECT_EQ(ColorToRGB(edit->SelAttributes()->Color()), ColorToRGB(clRed));
+  EXPECT_EQ(edit->MaxLength(), 0x7FFFFFF0);
+
+  edit->SetEnabled(false);
+  EXPECT_EQ(ColorToRGB(edit->Font()->Color()),
+            ColorToRGB(DisabledEditTextColour(section->Props[0].FontColor.Color, section->Color)));
+  // Without the skin the editor shows the window colours again.
+  SendMessageW(edit->Handle(), SM_ALPHACMD, MakeAlphaCmd(CMD_SKIN_GONE),
+               reinterpret_cast<LPARAM>(manager));
+  EXPECT_EQ(edit->Color(), clWindow);
+  EXPECT_EQ(edit->Font()->Color(), clWindowText);
+}
+
+TEST(DisabledEditTextColourTest, MixesTheTextColourAndTheBackgroundAlmostEvenly) {
+  EXPECT_EQ(DisabledEditTextColour(0x000000, 0xFFFFFF), TColor(0x808080));
+  EXPECT_EQ(DisabledEditTextColour(0xFFFFFF, 0x000000), TColor(0x7E7E7E));
+  EXPECT_EQ(DisabledEditTextColour(0x3366FF, 0x3366FF), TColor(0x3366FF));  // a colour with itself
 }
 
 TEST_F(SkinnedControlsTest, ARadioGroupMakesSkinnedButtons) {
