@@ -8,6 +8,7 @@
 #include "platform/framework/ExtCtrls.h"
 #include "platform/windows/VirtualKeys.h"
 #include "resources/BuiltinSkins.h"
+#include "skin/controls/sCheckBox.h"
 #include "skin/controls/sComboBox.h"
 #include "skin/controls/sGroupBox.h"
 #include "skin/controls/sRichEdit.h"
@@ -227,6 +228,50 @@ TEST_F(SkinnedControlsTest, AReadOnlyBoxKeepsItsTextAndStillOpensItsList) {
   SendMessageW(target, WM_KEYDOWN, VK_F4, 0);
   Settle();
   EXPECT_TRUE(box->DroppedDown());
+}
+
+TEST_F(SkinnedControlsTest, ACheckBoxShowsTheSkinsBoxForEachStateAndLook) {
+  AddBuiltinSkins(*manager->InternalSkins());
+  manager->SetSkinName(kBuiltinSkinName);
+  manager->SetAllowGlowing(false);
+  auto* box = NewComponent<TsCheckBox>(form);
+  box->SetParent(form);
+  box->SetBoundsRect(Bounds(10, 10, 120, 20));
+  box->SkinData()->SetSkinSection(u"CHECKBOX");
+  box->SetAnimatEvents({});
+  box->SetCaption(u"Show Font Style");
+  backend->MoveTo(form->ClientToScreen(POINT{300, 200}));
+  Settle();
+  ASSERT_TRUE(box->SkinData()->Skinned(true));
+  // The glyph sits Margin from the left, vertically centred.
+  auto glyph = [&] {
+    UpdateWindow(form->Handle());
+    const Bitmap screen = backend->Screenshot();
+    const POINT o = box->ClientToScreen(POINT{box->Margin(), 2});
+    Bitmap part(16, 16);
+    for (int y = 0; y < 16; ++y)
+      for (int x = 0; x < 16; ++x) part.Pixel32(x, y) = screen.Pixel32(o.x + x, o.y + y);
+    return part;
+  };
+  auto same = [](const Bitmap& a, const Bitmap& b) {
+    for (int y = 0; y < a.Height(); ++y)
+      for (int x = 0; x < a.Width(); ++x) {
+        const Bgra p = a.Pixel32(x, y), q = b.Pixel32(x, y);
+        if (p.r != q.r || p.g != q.g || p.b != q.b) return false;
+      }
+    return true;
+  };
+  const Bitmap unchecked = glyph();
+  box->SetChecked(true);
+  Settle();
+  const Bitmap checked = glyph();
+  EXPECT_FALSE(same(unchecked, checked));
+  backend->MoveTo(box->ClientToScreen(POINT{60, 10}));
+  Settle();
+  EXPECT_EQ(box->GlyphState(), 1);
+  EXPECT_FALSE(same(checked, glyph()));
+  box->SetReadOnly(true);  // a read-only box never looks hot
+  EXPECT_EQ(box->GlyphState(), 0);
 }
 
 TEST_F(SkinnedControlsTest, TheEditorTakesTheSkinsColoursAndKeepsTheDocumentsOwn) {
