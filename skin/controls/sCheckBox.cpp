@@ -16,7 +16,9 @@ TacCheckSkin::TacCheckSkin(TButtonControl& Control, int Kind)
   FCommonData->COC = Kind;
 }
 
-TacCheckSkin::~TacCheckSkin() { StopFade(FadeTimer, *FCommonData); }
+TacCheckSkin::~TacCheckSkin() {
+  StopFade(FadeTimer, *FCommonData);
+}
 
 void TacCheckSkin::SetMargin(int Value) {
   if (FMargin == Value) return;
@@ -102,8 +104,8 @@ void TacCheckSkin::Paint(HDC DC) {
     PrepareCache();
   }
   if (data.FCacheBmp && data.FCacheBmp->Width() > 0)
-    BitBlt(DC, 0, 0, FControl.Width(), FControl.Height(), data.FCacheBmp->Canvas()->Handle(), 0,
-           0, SRCCOPY);
+    BitBlt(DC, 0, 0, FControl.Width(), FControl.Height(), data.FCacheBmp->Canvas()->Handle(), 0, 0,
+           SRCCOPY);
 }
 
 void TacCheckSkin::Fade(TacAnimEvent Event, bool Half) {
@@ -224,8 +226,11 @@ int RadioGlyphImage(const TsCommonData& Data, bool Checked) {
 
 // --- TsCheckBox ---
 
-TsCheckBox::TsCheckBox(TComponent* AOwner) : TCheckBox(AOwner), TacCheckSkin(*this, COC_TsCheckBox) {}
-TsCheckBox::~TsCheckBox() { StopFade(FadeTimer, *FCommonData); }
+TsCheckBox::TsCheckBox(TComponent* AOwner)
+    : TCheckBox(AOwner), TacCheckSkin(*this, COC_TsCheckBox) {}
+TsCheckBox::~TsCheckBox() {
+  StopFade(FadeTimer, *FCommonData);
+}
 
 void TsCheckBox::AfterConstruction() {
   TCheckBox::AfterConstruction();
@@ -241,9 +246,12 @@ int TsCheckBox::GlyphImage() const {
   const TacSkinContent* skin = FCommonData->Skin();
   if (!skin) return -1;
   switch (State()) {
-    case cbChecked: return skin->ConstData.CheckBoxChecked;
-    case cbGrayed: return skin->ConstData.CheckBoxGrayed;
-    default: return skin->ConstData.CheckBoxUnChecked;
+    case cbChecked:
+      return skin->ConstData.CheckBoxChecked;
+    case cbGrayed:
+      return skin->ConstData.CheckBoxGrayed;
+    default:
+      return skin->ConstData.CheckBoxUnChecked;
   }
 }
 
@@ -260,7 +268,9 @@ void TsCheckBox::WndProc(TMessage& Message) {
 
 TsRadioButton::TsRadioButton(TComponent* AOwner)
     : TRadioButton(AOwner), TacCheckSkin(*this, COC_TsRadioButton) {}
-TsRadioButton::~TsRadioButton() { StopFade(FadeTimer, *FCommonData); }
+TsRadioButton::~TsRadioButton() {
+  StopFade(FadeTimer, *FCommonData);
+}
 
 void TsRadioButton::AfterConstruction() {
   TRadioButton::AfterConstruction();
@@ -272,7 +282,9 @@ void TsRadioButton::Loaded() {
   FCommonData->Loaded();
 }
 
-int TsRadioButton::GlyphImage() const { return RadioGlyphImage(*FCommonData, Checked()); }
+int TsRadioButton::GlyphImage() const {
+  return RadioGlyphImage(*FCommonData, Checked());
+}
 
 bool TsRadioButton::GlyphRight() const {
   return (Alignment() == lrLeftJustify) != UseRightToLeftReading();
@@ -291,7 +303,8 @@ void RegisterCheckSkinProperties() {
   RegisterProperty<C>(u"Margin", [](C* c, const TFormValue& v) { c->SetMargin(ValueToInt(v)); });
   RegisterProperty<C>(u"ShowFocus",
                       [](C* c, const TFormValue& v) { c->SetShowFocus(ValueToBool(v)); });
-  RegisterProperty<C>(u"ReadOnly", [](C* c, const TFormValue& v) { c->SetReadOnly(ValueToBool(v)); });
+  RegisterProperty<C>(u"ReadOnly",
+                      [](C* c, const TFormValue& v) { c->SetReadOnly(ValueToBool(v)); });
 }
 
 }  // namespace

@@ -28,7 +28,9 @@ TsComboBox::TsComboBox(TComponent* AOwner)
   SetDropDownCount(16);
 }
 
-TsComboBox::~TsComboBox() { UnhookEditChild(); }
+TsComboBox::~TsComboBox() {
+  UnhookEditChild();
+}
 
 void TsComboBox::AfterConstruction() {
   TComboBox::AfterConstruction();
@@ -85,7 +87,9 @@ bool TsComboBox::EditChildPaints() const {
   return !Skinned() || Style() == csSimple || (Focused() && Enabled() && !FReadOnly);
 }
 
-int TsComboBox::CacheHeight() const { return Style() == csSimple ? ItemHeight() + 8 : Height(); }
+int TsComboBox::CacheHeight() const {
+  return Style() == csSimple ? ItemHeight() + 8 : Height();
+}
 
 void TsComboBox::PrepareComboCache() {
   TsCtrlSkinData& data = *FCommonData;
@@ -172,7 +176,8 @@ void TsComboBox::DrawEditItem(RECT R) {
     const UINT align = FAlignment == taRightJustify ? DT_RIGHT
                        : FAlignment == taCenter     ? DT_CENTER
                                                     : DT_LEFT;
-    const UINT format = align | DT_VCENTER | DT_SINGLELINE | DT_EXPANDTABS | DT_NOCLIP | DT_NOPREFIX;
+    const UINT format =
+        align | DT_VCENTER | DT_SINGLELINE | DT_EXPANDTABS | DT_NOCLIP | DT_NOPREFIX;
     if (selected && skin->IsValidSkinIndex(selection)) {
       DrawSectionText(dc.Handle(), text, true, skin, focused, selection, format, t);
     } else {
@@ -193,7 +198,8 @@ void TsComboBox::PaintComboWindow(HDC DC) {
   if (data.FUpdating) return;
   bool parentHalf = false;
   if (Parent() && Parent()->HandleAllocated())
-    parentHalf = SendMessageW(Parent()->Handle(), SM_ALPHACMD, MakeAlphaCmd(CMD_QUERY_HALF_VISIBLE), 0);
+    parentHalf =
+        SendMessageW(Parent()->Handle(), SM_ALPHACMD, MakeAlphaCmd(CMD_QUERY_HALF_VISIBLE), 0);
   if (data.BGChanged || data.HalfVisible || parentHalf || !data.FCacheBmp ||
       data.FCacheBmp->Width() != Width())
     data.BGChanged = true;
@@ -211,8 +217,11 @@ void TsComboBox::PaintComboWindow(HDC DC) {
   const int h = CacheHeight();
   if (EditChildPaints() && Style() != csDropDownList && !OwnerDrawn()) {
     // The edit child draws the text: only the 3-pixel frame and the button come from the cache.
-    const RECT strips[] = {{0, 0, Width(), 3}, {0, 3, 3, h - 3}, {0, h - 3, Width(), h},
-                           {Width() - 3, 3, Width(), h - 3}, ButtonRect()};
+    const RECT strips[] = {{0, 0, Width(), 3},
+                           {0, 3, 3, h - 3},
+                           {0, h - 3, Width(), h},
+                           {Width() - 3, 3, Width(), h - 3},
+                           ButtonRect()};
     for (const RECT& r : strips)
       BitBlt(DC, r.left, r.top, r.Width(), r.Height(), cache, r.left, r.top, SRCCOPY);
   } else {
@@ -263,8 +272,8 @@ bool TsComboBox::RefusesKey(const TMessage& Message) const {
       return true;
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN:
-      return ReadOnlyComboRefusesKey(Message.WParam, (GetKeyState(VK_MENU) & 0x8000) != 0 ||
-                                                         Message.Msg == WM_SYSKEYDOWN);
+      return ReadOnlyComboRefusesKey(
+          Message.WParam, (GetKeyState(VK_MENU) & 0x8000) != 0 || Message.Msg == WM_SYSKEYDOWN);
     case WM_CUT:
     case WM_PASTE:
     case WM_CLEAR:

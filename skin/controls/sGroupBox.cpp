@@ -48,9 +48,9 @@ void TacGroupSkin::PrepareCache() {
           cache->Pixel32(x, y) = parentBg.Bmp->Pixel32(sx, sy);
       }
   } else {
-    FillRect32(cache, {0, 0, w, caption.bottom}, parentBg.FillColor == clFuchsia
-                                                     ? GetParentColor(FControl.Parent())
-                                                     : parentBg.FillColor);
+    FillRect32(
+        cache, {0, 0, w, caption.bottom},
+        parentBg.FillColor == clFuchsia ? GetParentColor(FControl.Parent()) : parentBg.FillColor);
   }
   const int top = caption.bottom / 2;
   PaintControlSection(data.ControlSkin(), skin, parentBg, true, cache, {offset.x, offset.y + top},
@@ -58,8 +58,8 @@ void TacGroupSkin::PrepareCache() {
   if (FControl.Caption().empty()) return;
   const int plate = skin->GetSkinIndex(u"CHECKBOX");
   const Bitmap under = *cache;
-  PaintSection(plate, u"CHECKBOX", MakeCacheInfo(const_cast<Bitmap*>(&under)), -1, -1, skin,
-               cache, {0, 0}, caption, FControl.Focused() ? 1 : 0, true);
+  PaintSection(plate, u"CHECKBOX", MakeCacheInfo(const_cast<Bitmap*>(&under)), -1, -1, skin, cache,
+               {0, 0}, caption, FControl.Focused() ? 1 : 0, true);
   TacBitmapDC dc(cache, {0, 0, w, h});
   const int saved = SaveDC(dc.Handle());
   SelectObject(dc.Handle(), FControl.Font()->Handle());
@@ -137,7 +137,8 @@ bool TacGroupSkin::SkinMessage(TMessage& Message, const TWndMethod& Inherited) {
 
 // --- TsGroupBox ---
 
-TsGroupBox::TsGroupBox(TComponent* AOwner) : TGroupBox(AOwner), TacGroupSkin(static_cast<TCustomControl&>(*this)) {}
+TsGroupBox::TsGroupBox(TComponent* AOwner)
+    : TGroupBox(AOwner), TacGroupSkin(static_cast<TCustomControl&>(*this)) {}
 
 void TsGroupBox::AfterConstruction() {
   TGroupBox::AfterConstruction();
@@ -163,9 +164,13 @@ TsGroupButton::TsGroupButton(TRadioGroup* Group)
   FCommonData->SetSkinSection(u"RADIOBUTTON");
 }
 
-TsGroupButton::~TsGroupButton() { StopFade(FadeTimer, *FCommonData); }
+TsGroupButton::~TsGroupButton() {
+  StopFade(FadeTimer, *FCommonData);
+}
 
-int TsGroupButton::GlyphImage() const { return RadioGlyphImage(*FCommonData, Checked()); }
+int TsGroupButton::GlyphImage() const {
+  return RadioGlyphImage(*FCommonData, Checked());
+}
 
 void TsGroupButton::WndProc(TMessage& Message) {
   if (SkinMessage(Message, [this](TMessage& m) { TGroupButton::WndProc(m); })) return;
@@ -174,7 +179,8 @@ void TsGroupButton::WndProc(TMessage& Message) {
 
 // --- TsRadioGroup ---
 
-TsRadioGroup::TsRadioGroup(TComponent* AOwner) : TRadioGroup(AOwner), TacGroupSkin(static_cast<TCustomControl&>(*this)) {}
+TsRadioGroup::TsRadioGroup(TComponent* AOwner)
+    : TRadioGroup(AOwner), TacGroupSkin(static_cast<TCustomControl&>(*this)) {}
 
 void TsRadioGroup::AfterConstruction() {
   TRadioGroup::AfterConstruction();

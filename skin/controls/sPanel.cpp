@@ -40,7 +40,8 @@ void TsPanel::WriteText(HDC DC) {
   SetBkMode(DC, TRANSPARENT);
   SetTextColor(DC, ColorToRGB(Font()->Color()));
   RECT measure = r;
-  DrawTextW(DC, caption.c_str(), int(caption.size()), &measure, format | DT_CALCRECT | DT_WORDBREAK);
+  DrawTextW(DC, caption.c_str(), int(caption.size()), &measure,
+            format | DT_CALCRECT | DT_WORDBREAK);
   const int th = measure.Height();
   r.top = (r.Height() - th) / 2 + BorderWidth();
   r.bottom = r.top + th;
@@ -67,8 +68,8 @@ void TsPanel::Paint() {
   TsCommonData& data = *FCommonData;
   data.FUpdating = data.IsUpdating();
   if (data.FUpdating) return;
-  if (data.BGChanged || data.HalfVisible || !data.FCacheBmp ||
-      data.FCacheBmp->Width() != Width() || data.FCacheBmp->Height() != Height())
+  if (data.BGChanged || data.HalfVisible || !data.FCacheBmp || data.FCacheBmp->Width() != Width() ||
+      data.FCacheBmp->Height() != Height())
     PrepareCache();
   data.HalfVisible = false;
   CopyCacheToDC(this, data, {0, 0, Width(), Height()}, 0, 0, false, Canvas()->Handle(),

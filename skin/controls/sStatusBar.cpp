@@ -62,10 +62,12 @@ void TsStatusBar::PrepareCache() {
   if (SimplePanel()) {
     PaintPanelText(dc.Handle(), SimpleText(), taLeftJustify, {0, 0, w, h});
   } else {
-    const int panelMask = skin->GetMaskIndex(data.SkinIndex, data.SkinSection(), u"STATUSPANELMASK");
+    const int panelMask =
+        skin->GetMaskIndex(data.SkinIndex, data.SkinSection(), u"STATUSPANELMASK");
     const int divider = skin->GetSkinIndex(u"DIVIDER");
-    const int dividerBorder =
-        skin->IsValidSkinIndex(divider) ? skin->GetMaskIndex(divider, u"DIVIDER", u"BORDERSMASK") : -1;
+    const int dividerBorder = skin->IsValidSkinIndex(divider)
+                                  ? skin->GetMaskIndex(divider, u"DIVIDER", u"BORDERSMASK")
+                                  : -1;
     const int count = Panels()->Count();
     for (int i = 0; i < count; ++i) {
       TStatusPanel* panel = Panels()->Items(i);
@@ -74,7 +76,8 @@ void TsStatusBar::PrepareCache() {
       InflateRect(&r, -1, -1);
       const Bitmap under = *cache;
       if (skin->IsValidImgIndex(panelMask)) {
-        PaintBorderMask(cache, r, true, 0, *skin, panelMask, MakeCacheInfo(const_cast<Bitmap*>(&under)));
+        PaintBorderMask(cache, r, true, 0, *skin, panelMask,
+                        MakeCacheInfo(const_cast<Bitmap*>(&under)));
       } else if (i < count - 1 && skin->IsValidSkinIndex(divider)) {
         int dw = 2;
         if (skin->IsValidImgIndex(dividerBorder)) {
@@ -82,8 +85,8 @@ void TsStatusBar::PrepareCache() {
           dw = std::max(2, m.WL + m.WR);
         }
         const RECT line{r.right + 1 - dw / 2, 1, r.right + 1 - dw / 2 + dw, h - 1};
-        PaintSection(divider, u"DIVIDER", MakeCacheInfo(const_cast<Bitmap*>(&under)), -1, -1,
-                     skin, cache, {line.left, line.top}, line, 0, true);
+        PaintSection(divider, u"DIVIDER", MakeCacheInfo(const_cast<Bitmap*>(&under)), -1, -1, skin,
+                     cache, {line.left, line.top}, line, 0, true);
       }
       if (panel->Style() == psOwnerDraw) {
         TCanvasOnDC bound(Canvas(), dc.Handle());
@@ -158,6 +161,6 @@ void RegisterStatusBarClasses() {
   RegisterComCtrls();
   RegisterCommonDataClasses();
   RegisterClass<TsStatusBar>(u"TsStatusBar");
-  RegisterObjectProperty<TsStatusBar>(
-      u"SkinData", [](TsStatusBar* c) -> TPersistent* { return c->SkinData(); });
+  RegisterObjectProperty<TsStatusBar>(u"SkinData",
+                                      [](TsStatusBar* c) -> TPersistent* { return c->SkinData(); });
 }

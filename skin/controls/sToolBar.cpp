@@ -97,7 +97,11 @@ RECT TsToolBar::ToolButtonRect(int Index) const {
 int TsToolBar::ToolButtonAt(POINT Point) const {
   for (TToolButton* b : ToolButtons()) {
     if (!b->Visible()) continue;
-    if ([&] { const RECT r = ToolButtonRect(b->Index()); return PtInRect(&r, Point); }()) return IsPressable(b) ? b->Index() : -1;
+    if ([&] {
+          const RECT r = ToolButtonRect(b->Index());
+          return PtInRect(&r, Point);
+        }())
+      return IsPressable(b) ? b->Index() : -1;
   }
   return -1;
 }
@@ -127,8 +131,8 @@ void TsToolBar::PaintBarBackground(HDC DC, const RECT& R) {
     const RECT b = child->BoundsRect();
     ExcludeClipRect(DC, b.left, b.top, b.right, b.bottom);
   }
-  BitBlt(DC, R.left, R.top, R.Width(), R.Height(), data.FCacheBmp->Canvas()->Handle(),
-         R.left + e.x, R.top + e.y, SRCCOPY);
+  BitBlt(DC, R.left, R.top, R.Width(), R.Height(), data.FCacheBmp->Canvas()->Handle(), R.left + e.x,
+         R.top + e.y, SRCCOPY);
   RestoreDC(DC, saved);
   PaintGraphicControls(DC, this, true, {0, 0});
   NotifyChildrenPainted(this);
@@ -227,9 +231,10 @@ void TsToolBar::PaintToolButton(TToolButton* Button, TCustomDrawState State, HDC
     }
     if (s == 2) p = {p.x + 1, p.y + 1};
     TBitmap image;
-    const bool got = dynamic_cast<TsAlphaImageList*>(list)
-                         ? static_cast<TsAlphaImageList*>(list)->GetBitmap32(Button->ImageIndex(), &image)
-                         : list->GetBitmap(Button->ImageIndex(), &image);
+    const bool got =
+        dynamic_cast<TsAlphaImageList*>(list)
+            ? static_cast<TsAlphaImageList*>(list)->GetBitmap32(Button->ImageIndex(), &image)
+            : list->GetBitmap(Button->ImageIndex(), &image);
     if (got) {
       if (image.PixelFormat() != pf32bit) image.SetPixelFormat(pf32bit);
       DrawAlphaGlyph({p.x, p.y, p.x + image.Width(), p.y + image.Height()},
@@ -242,7 +247,8 @@ void TsToolBar::PaintToolButton(TToolButton* Button, TCustomDrawState State, HDC
     const bool menuOpen = DroppedButton == Button && Button->DropdownMenu();
     const int as = menuOpen || Button->Down() ? 2 : State.Contains(cdsHot) ? 1 : 0;
     const RECT part{w - arrowWidth, 0, w, h};
-    if (skin->IsValidImgIndex(border)) PaintBorderMask(&picture, part, true, as, *skin, border, barBg);
+    if (skin->IsValidImgIndex(border))
+      PaintBorderMask(&picture, part, true, as, *skin, border, barBg);
     const TsMaskData& m = skin->ma[size_t(arrow)];
     const int fw = MaskFrameWidth(m), fh = MaskFrameHeight(m);
     DrawSkinImage(&picture, {(arrowWidth - fw - 3) / 2 + part.left + 2, (ButtonHeight() - fh) / 2},
