@@ -21,6 +21,11 @@ int ToolButtonStateIndex(TCustomDrawState State, bool Marked, bool Indeterminate
   return 1;
 }
 
+int ToolButtonArrowState(TCustomDrawState State, bool MenuOpen, bool Down) {
+  if (MenuOpen || Down) return 2;
+  return State.Contains(cdsHot) ? 1 : 0;
+}
+
 namespace {
 
 bool IsPressable(const TToolButton* Button) {
@@ -245,7 +250,7 @@ void TsToolBar::PaintToolButton(TToolButton* Button, TCustomDrawState State, HDC
   const int arrow = skin->ConstData.MaskArrowBottom;
   if (dropDown && skin->IsValidImgIndex(arrow)) {
     const bool menuOpen = DroppedButton == Button && Button->DropdownMenu();
-    const int as = menuOpen || Button->Down() ? 2 : State.Contains(cdsHot) ? 1 : 0;
+    const int as = ToolButtonArrowState(State, menuOpen, Button->Down());
     const RECT part{w - arrowWidth, 0, w, h};
     if (skin->IsValidImgIndex(border))
       PaintBorderMask(&picture, part, true, as, *skin, border, barBg);

@@ -16,6 +16,9 @@
 // The look a tool button is drawn in: 2 when Marked or Indeterminate, or the item is selected or
 // checked; 1 for any other item state except disabled alone; 0 for an empty state.
 int ToolButtonStateIndex(TCustomDrawState State, bool Marked, bool Indeterminate);
+// The look of a drop-down button's arrow part: 2 while its menu is open or the button is Down,
+// 1 when the item is hot, else 0.
+int ToolButtonArrowState(TCustomDrawState State, bool MenuOpen, bool Down);
 
 class TsToolBar : public TToolBar {
  public:

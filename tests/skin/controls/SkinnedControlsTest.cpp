@@ -43,6 +43,13 @@ TEST(ToolButtonStateIndexTest, FollowsTheItemStateAndTheButtonsOwnFlags) {
   };
   for (const Case& c : cases)
     EXPECT_EQ(ToolButtonStateIndex(c.state, c.marked, c.indeterminate), c.expected) << c.name;
+
+  // The arrow part of a drop-down button has a look of its own.
+  EXPECT_EQ(ToolButtonArrowState({}, false, false), 0);
+  EXPECT_EQ(ToolButtonArrowState({cdsHot}, false, false), 1);
+  EXPECT_EQ(ToolButtonArrowState({cdsHot}, true, false), 2);
+  EXPECT_EQ(ToolButtonArrowState({}, false, true), 2);
+  EXPECT_EQ(ToolButtonArrowState({cdsSelected}, false, false), 0);
 }
 
 TEST(ReadOnlyComboKeysTest, EveryEditingKeyIsRefusedAndTheListStillOpens) {
