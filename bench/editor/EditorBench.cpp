@@ -14,6 +14,7 @@
 #include "bench/support/MemoryReadings.h"
 #include "bench/support/ProseDocuments.h"
 #include "platform/backends/headless/HeadlessBackend.h"
+#include "platform/controls/ToolBar.h"
 #include "platform/windows/VirtualKeys.h"
 #include "skin/data/sSkinManager.h"
 
@@ -113,6 +114,31 @@ void BM_EditorKeystroke(benchmark::State& state) {
   state.counters["words"] = double(std::stoi(StringToUtf8(form->WordCountPanel->Caption().substr(15))));
 }
 BENCHMARK(BM_EditorKeystroke)->Unit(benchmark::kMillisecond);
+
+// The mouse moving from one tool button of the skinned tool bar to the next, until both buttons
+// are repainted on the window's surface.
+void BM_ToolbarHover(benchmark::State& state) {
+  Program program;
+  TMainForm* form = program.Start();
+  TToolBar* bar = form->sToolBar1;
+  auto centre = [&](TToolButton* button) {
+    RECT r{};
+    SendMessageW(bar->Handle(), TB_GETITEMRECT, WPARAM(button->Index()), reinterpret_cast<LPARAM>(&r));
+    return bar->ClientToScreen(POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+  };
+  const POINT points[] = {centre(form->NewBtn), centre(form->OpenBtn)};
+  program.backend->MoveTo(points[0]);
+  program.Pump();
+  int next = 1;
+  for (auto _ : state) {
+    program.backend->MoveTo(points[next]);
+    program.Pump();
+    next ^= 1;
+  }
+  if (SendMessageW(bar->Handle(), TB_GETHOTITEM, 0, 0) != (next ^ 1 ? form->OpenBtn : form->NewBtn)->Index())
+    state.SkipWithError("the hot button did not follow the mouse");
+}
+BENCHMARK(BM_ToolbarHover)->Unit(benchmark::kMicrosecond);
 
 void BM_ChangeCase(benchmark::State& state) {
   Program program;

@@ -745,6 +745,14 @@ void TToolBar::FontChanged() {
 
 // --- Messages ---
 
+bool TToolBar::IsCustomDrawn(TCustomDrawStage Stage) const {
+  return OnAdvancedCustomDraw || (Stage == cdPrePaint && OnCustomDraw);
+}
+
+bool TToolBar::IsCustomDrawnButton() const {
+  return OnCustomDrawButton || OnAdvancedCustomDrawButton;
+}
+
 bool TToolBar::CustomDraw(const RECT& ARect, TCustomDrawStage Stage) {
   bool defaultDraw = true;
   if (Stage == cdPrePaint) Fire(OnCustomDraw, this, ARect, defaultDraw);
@@ -767,7 +775,7 @@ void TToolBar::HandleCustomDraw(TMessage& Message) {
   Message.Result = CDRF_DODEFAULT;
   if (drawStage & CDDS_ITEM) {
     TToolButton* button = ButtonOfCommand(int(cd->nmcd.dwItemSpec));
-    if (!button || !(OnCustomDrawButton || OnAdvancedCustomDrawButton)) return;
+    if (!button || !IsCustomDrawnButton()) return;
     TTBCustomDrawFlags flags;
     bool defaultDraw;
     {
@@ -781,7 +789,7 @@ void TToolBar::HandleCustomDraw(TMessage& Message) {
     if (stage == cdPrePaint && OnAdvancedCustomDrawButton) Message.Result |= CDRF_NOTIFYPOSTPAINT;
     return;
   }
-  const bool barHandler = OnAdvancedCustomDraw || (stage == cdPrePaint && OnCustomDraw);
+  const bool barHandler = IsCustomDrawn(stage);
   bool defaultDraw = true;
   if (barHandler) {
     TCanvasOnDC canvas(FCanvas.get(), cd->nmcd.hdc);
@@ -792,7 +800,7 @@ void TToolBar::HandleCustomDraw(TMessage& Message) {
   if (!defaultDraw) Message.Result |= CDRF_SKIPDEFAULT;
   if (stage == cdPrePaint) {
     FBarDrawnByDefault = defaultDraw;
-    if (OnCustomDrawButton || OnAdvancedCustomDrawButton) Message.Result |= CDRF_NOTIFYITEMDRAW;
+    if (IsCustomDrawnButton()) Message.Result |= CDRF_NOTIFYITEMDRAW;
     const bool dividers = !FFlat && std::any_of(FEntries.begin(), FEntries.end(), [](const Entry& e) {
       auto* b = dynamic_cast<TToolButton*>(e.control);
       return b && b->FStyle == tbsDivider && b->Visible();

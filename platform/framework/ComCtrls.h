@@ -268,6 +268,10 @@ class TToolBar : public TWinControl {
   void WndProc(TMessage& Message) override;
   void Notification(TComponent* AComponent, TOperation Operation) override;
   void FontChanged() override;
+  // Whether CustomDraw / CustomDrawButton are asked at all; the defaults: when a handler is
+  // assigned. A subclass drawing the bar itself answers true and overrides the hooks.
+  virtual bool IsCustomDrawn(TCustomDrawStage Stage) const;
+  virtual bool IsCustomDrawnButton() const;
   // The drawing hooks; the defaults raise the events.
   virtual bool CustomDraw(const win::RECT& ARect, TCustomDrawStage Stage);
   virtual bool CustomDrawButton(TToolButton* Button, TCustomDrawState State, TCustomDrawStage Stage,

@@ -172,7 +172,7 @@ void TRadioGroup::FontChanged() {
 }
 
 void TRadioGroup::UpdateButtons() {
-  while (ButtonCount() < FItems->Count()) FButtons.push_back(NewComponent<TGroupButton>(this));
+  while (ButtonCount() < FItems->Count()) FButtons.push_back(CreateButton());
   while (ButtonCount() > FItems->Count()) {
     FButtons.back()->Free();
     FButtons.pop_back();
@@ -188,6 +188,20 @@ void TRadioGroup::UpdateButtons() {
   Invalidate();
 }
 
+TGroupButton* TRadioGroup::CreateButton() { return NewComponent<TGroupButton>(this); }
+
+RECT RadioGroupButtonBounds(int Index, int Count, int Columns, int Width, int Height,
+                            int TextHeight) {
+  const int perColumn = std::max(1, (Count + Columns - 1) / std::max(1, Columns));
+  const int columnWidth = (Width - 10) / std::max(1, Columns);
+  const int room = std::max(0, Height - TextHeight - 5);
+  const int rowHeight = room / perColumn;
+  const int top = (room % perColumn) / 2 + TextHeight + 1;
+  const int x = (Index / perColumn) * columnWidth + 8;
+  const int y = (Index % perColumn) * rowHeight + top;
+  return {x, y, x + columnWidth, y + rowHeight};
+}
+
 void TRadioGroup::ArrangeButtons() {
   if (FButtons.empty() || ComponentState().Contains(csLoading)) return;
   HDC dc = CreateCompatibleDC(nullptr);
@@ -197,16 +211,11 @@ void TRadioGroup::ArrangeButtons() {
   SelectObject(dc, old);
   DeleteDC(dc);
   int textHeight = tm.tmHeight;
-  int count = ButtonCount();
-  int perColumn = (count + FColumns - 1) / FColumns;
-  int columnWidth = (Width() - 10) / FColumns;
-  int rowHeight = (Height() - textHeight - 5) / perColumn;
-  int top = ((Height() - textHeight - 5) % perColumn) / 2 + textHeight + 1;
+  const int count = ButtonCount();
   for (int i = 0; i < count; ++i) {
     TGroupButton* b = FButtons[size_t(i)];
-    int x = (i / perColumn) * columnWidth + 8;
-    int y = (i % perColumn) * rowHeight + top;
-    b->SetBounds(x, y, columnWidth, rowHeight);
+    const RECT r = RadioGroupButtonBounds(i, count, FColumns, Width(), Height(), textHeight);
+    b->SetBounds(r.left, r.top, r.Width(), r.Height());
     b->SetVisible(true);
   }
 }

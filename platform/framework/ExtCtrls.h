@@ -44,6 +44,12 @@ class TPanel : public TCustomControl {
 
 class TRadioGroup;
 
+// Where button Index of Count goes in a radio group of Width x Height whose caption is
+// TextHeight high: the buttons fill Columns columns top to bottom, sharing the height below the
+// caption. A group too low for its items gives its buttons no height rather than a negative one.
+win::RECT RadioGroupButtonBounds(int Index, int Count, int Columns, int Width, int Height,
+                                 int TextHeight);
+
 // One choice of a radio group.
 class TGroupButton : public TRadioButton {
  public:
@@ -77,6 +83,8 @@ class TRadioGroup : public TGroupBox {
  protected:
   void BoundsChanged(bool Moved, bool Sized) override;
   void FontChanged() override;
+  // Makes the button of one item; a subclass gives its buttons a class of its own.
+  virtual TGroupButton* CreateButton();
 
  private:
   friend class TGroupButton;
