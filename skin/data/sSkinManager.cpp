@@ -416,11 +416,11 @@ bool TsSkinManager::AllowGlowing() const {
 
 // --- Selecting and loading ---
 
-bool TsSkinManager::ArchiveExists() const {
-  const String dir = EnsureDirSlash(FSkinDirectory);
+bool TsSkinManager::ArchiveExists() const { return LocateSkin(FSkinName).Packed; }
+
+TacSkinLocation TsSkinManager::LocateSkin(StringView Name) const {
   // While the external editor pushes skins, its unpacked copy wins over an archive.
-  if (ExternalEditorLink && !FindSkinDirectory(dir + FSkinName).empty()) return false;
-  return !FindSkinFile(dir + FSkinName + u".asz").empty();
+  return ::LocateSkin(SkinDirectories(), Name, ExternalEditorLink);
 }
 
 void TsSkinManager::SetSkinName(const String& Value) {
@@ -469,19 +469,21 @@ void TsSkinManager::LoadSelected(bool packed) {
 }
 
 std::optional<TacSkinContent> TsSkinManager::LoadCurrent(bool packed) {
-  const String fullDir = GetFullSkinDirectory();
+  const TacSkinLocation location = LocateSkin(FSkinName);
+  const String fullDir = location.Found() ? location.Directory : GetFullSkinDirectory();
   std::optional<TacSkinContent> content;
   if (packed) {
     std::unique_ptr<TacSkinConvertor> archive;
-    LoadSkinArchiveFile(FindSkinFile(EnsureDirSlash(FSkinDirectory) + FSkinName + u".asz"),
-                        archive, true);
+    LoadSkinArchiveFile(FindSkinFile(PathJoin(fullDir, FSkinName + u".asz")), archive, true);
     if (!archive) throw EReadError(kNotPackedSkinMessage);
     TMemIniFile options;
     LoadOptionsDocument(*archive->Options, options);
     content = LoadSkinContent(options, archive.get(), EnsureDirSlash(fullDir), FCommonSections);
   } else {
     const String skinPath = EnsureDirSlash(fullDir) + FSkinName + u"\\";
-    const String optionsFile = FindSkinFile(skinPath + u"Options.dat");
+    // Only a name that can be located names a folder: "..\x" or "a/b" never reach outside.
+    const String optionsFile =
+        location.Found() && !location.Packed ? FindSkinFile(skinPath + u"Options.dat") : String();
     if (ExternalSkinText) {
       TMemIniFile options;
       options.SetCaseSensitive(true);
@@ -597,20 +599,22 @@ void TsSkinManager::CheckShadows() {
 
 // --- Skin names ---
 
-String TsSkinManager::GetFullSkinDirectory() const {
-  return ::GetFullSkinDirectory(FSkinDirectory, ProgramDirectory());
+std::vector<String> TsSkinManager::SkinDirectories() const {
+  return SkinSearchDirectories(FSkinDirectory, ProgramDirectory());
 }
 
+String TsSkinManager::GetFullSkinDirectory() const { return SkinDirectories().front(); }
+
 String TsSkinManager::GetSkinNames(std::vector<String>& List, TacSkinTypes SkinType) const {
-  return ::GetSkinNames(FInternalSkins, GetFullSkinDirectory(), List, SkinType);
+  return ::GetSkinNames(FInternalSkins, SkinDirectories(), List, SkinType);
 }
 
 String TsSkinManager::GetExternalSkinNames(std::vector<String>& List, TacSkinTypes SkinType) const {
-  return ::GetExternalSkinNames(GetFullSkinDirectory(), List, SkinType);
+  return ::GetExternalSkinNames(SkinDirectories(), List, SkinType);
 }
 
 String TsSkinManager::GetRandomSkin() const {
-  return ::GetRandomSkin(FInternalSkins, GetFullSkinDirectory());
+  return ::GetRandomSkin(FInternalSkins, SkinDirectories());
 }
 
 void TsSkinManager::ExtractInternalSkin(StringView NameOfSkin, StringView DestDir) const {
