@@ -13,6 +13,7 @@
 #include "platform/framework/SysUtils.h"
 #include "platform/windows/VirtualKeys.h"
 #include "skin/controls/sSkinControls.h"
+#include "skin/data/sSkinManager.h"
 
 using namespace win;
 
@@ -492,6 +493,38 @@ void TMainForm::ReadIniSettings() {
   if (UsableWindowBounds(settings))
     SetBounds(settings.Left, settings.Top, settings.Width, settings.Height);
   if (settings.Maximized) SetWindowState(wsMaximized);
+  ApplySkinSettings(ReadSkinSettings(SettingsFileName(Application->ExeName())));
+}
+
+void TMainForm::ApplySkinSettings(const TSkinSettings& Settings) {
+  TsSkinManager* manager = sSkinManager1;
+  if (!manager) return;
+  // A name no folder and no built-in skin answers to keeps the program's own skin.
+  const bool known = !Settings.Name.empty() && (manager->InternalSkins()->IndexOf(Settings.Name) >= 0 ||
+                                                manager->LocateSkin(Settings.Name).Found());
+  const String name = known ? Settings.Name : manager->SkinName();
+  if (name == manager->SkinName() && Settings.HueOffset == manager->HueOffset() &&
+      Settings.Saturation == manager->Saturation() && Settings.Active == manager->Active())
+    return;
+  // The windows are told once, at the end; the window is not shown yet, so nothing flashes. A
+  // skin that fails to load is reported by the manager, which keeps the skin it had.
+  manager->BeginUpdate();
+  try {
+    if (name != manager->SkinName()) manager->SetSkinName(name);
+    manager->SetHueOffset(Settings.HueOffset);
+    manager->SetSaturation(Settings.Saturation);
+  } catch (...) {
+    manager->EndUpdate(false, false);
+    throw;
+  }
+  manager->EndUpdate(false, false);
+  manager->SetActive(Settings.Active);
+}
+
+TSkinSettings TMainForm::CurrentSkinSettings() const {
+  if (!sSkinManager1) return {};
+  return {sSkinManager1->SkinName(), sSkinManager1->HueOffset(), sSkinManager1->Saturation(),
+          sSkinManager1->Active()};
 }
 
 void TMainForm::WriteIniSettings() {
@@ -504,7 +537,9 @@ void TMainForm::WriteIniSettings() {
     maximized = placement.showCmd == SW_SHOWMAXIMIZED;
   }
   try {
-    WriteWindowSettings(SettingsFileName(Application->ExeName()), restored, maximized);
+    const String file = SettingsFileName(Application->ExeName());
+    WriteWindowSettings(file, restored, maximized);
+    WriteSkinSettings(file, CurrentSkinSettings());
   } catch (const Exception& e) {
     // The window is going away: the error is shown once and the program ends normally.
     Application->ShowException(e);
@@ -694,5 +729,6 @@ void RegisterEditorClasses() {
   QUILLET_FIELD(N6);
   QUILLET_FIELD(About1);
   QUILLET_FIELD(sAlphaImageList1);
+  QUILLET_FIELD(sSkinManager1);
 #undef QUILLET_FIELD
 }

@@ -5,6 +5,7 @@
 // handlers lives in editor/ (case change, find and replace, counts, status texts, settings).
 
 #include "editor/ChangeCaseDlgUnit.h"
+#include "editor/EditorSettings.h"
 #include "editor/Recovery.h"
 #include "editor/TextFormatting.h"
 #include "editor/WordStatistics.h"
@@ -17,6 +18,8 @@
 #include "platform/framework/Menus.h"
 #include "platform/framework/RichEdit.h"
 #include "platform/framework/StdCtrls.h"
+
+class TsSkinManager;
 
 // The answer of a question or of a save, in this order.
 enum TQueryAnswer { qaYes, qaNo, qaCancel, qaOther };
@@ -207,6 +210,7 @@ class TMainForm : public TForm {
   TMenuItem* N6 = nullptr;
   TMenuItem* About1 = nullptr;
   TCustomImageList* sAlphaImageList1 = nullptr;
+  TsSkinManager* sSkinManager1 = nullptr;
 
  private:
   // --- Documents ---
@@ -252,6 +256,9 @@ class TMainForm : public TForm {
   // --- Settings ---
   void ReadIniSettings();
   void WriteIniSettings();
+  // The skin chosen in an earlier run, applied before the window is first shown.
+  void ApplySkinSettings(const TSkinSettings& Settings);
+  TSkinSettings CurrentSkinSettings() const;
 
   String FFileName;
   TLiveWordCount FLiveWordCount;

@@ -34,6 +34,9 @@ function(quillet_test name)
   add_test(NAME ${name} COMMAND ${name})
   set(env "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0")
   list(APPEND env "FONTCONFIG_FILE=${CMAKE_BINARY_DIR}/fontconfig/${ARG_FONTS}.conf")
+  # Skins the user or the system installed never reach a test.
+  list(APPEND env "XDG_DATA_HOME=${CMAKE_BINARY_DIR}/test-data/home"
+                  "XDG_DATA_DIRS=${CMAKE_BINARY_DIR}/test-data/system")
   if(ARG_X11)
     # X11 tests share one server: its pointer, focus and keyboard layout (a test switches the
     # layout), so they take turns.
