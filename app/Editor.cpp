@@ -1,5 +1,6 @@
 #include "app/Editor.h"
 
+#include "app/SkinsDlg.h"
 #include "editor/CaseChange.h"
 #include "editor/EditorGuards.h"
 #include "editor/EditorSettings.h"
@@ -493,38 +494,9 @@ void TMainForm::ReadIniSettings() {
   if (UsableWindowBounds(settings))
     SetBounds(settings.Left, settings.Top, settings.Width, settings.Height);
   if (settings.Maximized) SetWindowState(wsMaximized);
-  ApplySkinSettings(ReadSkinSettings(SettingsFileName(Application->ExeName())));
-}
-
-void TMainForm::ApplySkinSettings(const TSkinSettings& Settings) {
-  TsSkinManager* manager = sSkinManager1;
-  if (!manager) return;
-  // A name no folder and no built-in skin answers to keeps the program's own skin.
-  const bool known = !Settings.Name.empty() && (manager->InternalSkins()->IndexOf(Settings.Name) >= 0 ||
-                                                manager->LocateSkin(Settings.Name).Found());
-  const String name = known ? Settings.Name : manager->SkinName();
-  if (name == manager->SkinName() && Settings.HueOffset == manager->HueOffset() &&
-      Settings.Saturation == manager->Saturation() && Settings.Active == manager->Active())
-    return;
-  // The windows are told once, at the end; the window is not shown yet, so nothing flashes. A
-  // skin that fails to load is reported by the manager, which keeps the skin it had.
-  manager->BeginUpdate();
-  try {
-    if (name != manager->SkinName()) manager->SetSkinName(name);
-    manager->SetHueOffset(Settings.HueOffset);
-    manager->SetSaturation(Settings.Saturation);
-  } catch (...) {
-    manager->EndUpdate(false, false);
-    throw;
-  }
-  manager->EndUpdate(false, false);
-  manager->SetActive(Settings.Active);
-}
-
-TSkinSettings TMainForm::CurrentSkinSettings() const {
-  if (!sSkinManager1) return {};
-  return {sSkinManager1->SkinName(), sSkinManager1->HueOffset(), sSkinManager1->Saturation(),
-          sSkinManager1->Active()};
+  // The skin chosen in an earlier run, before the window is first shown, so it never flashes in
+  // another skin first.
+  if (sSkinManager1) ApplySkinChoice(*sSkinManager1, ReadSkinSettings(SettingsFileName(Application->ExeName())));
 }
 
 void TMainForm::WriteIniSettings() {
@@ -539,7 +511,7 @@ void TMainForm::WriteIniSettings() {
   try {
     const String file = SettingsFileName(Application->ExeName());
     WriteWindowSettings(file, restored, maximized);
-    WriteSkinSettings(file, CurrentSkinSettings());
+    if (sSkinManager1) WriteSkinSettings(file, SkinChoiceOf(*sSkinManager1));
   } catch (const Exception& e) {
     // The window is going away: the error is shown once and the program ends normally.
     Application->ShowException(e);
@@ -571,6 +543,11 @@ void TMainForm::About1Click(TObject*) {
   box->ShowModal();
 }
 
+void TMainForm::SkinsMenuItemClick(TObject*) {
+  TComponentPtr<TSkinsDlg> dialog(NewComponent<TSkinsDlg>(Application));
+  dialog->Execute(sSkinManager1);
+}
+
 // --- Registration -------------------------------------------------------------------------------
 
 void RegisterEditorClasses() {
@@ -579,6 +556,7 @@ void RegisterEditorClasses() {
   done = true;
   RegisterSkinControls();
   RegisterChangeCaseDlgClasses();
+  RegisterSkinsDlgClasses();
   RegisterStdControls();
   RegisterExtControls();
   RegisterComCtrls();
@@ -634,6 +612,7 @@ void RegisterEditorClasses() {
   QUILLET_HANDLER(PopupMenu1Popup);
   QUILLET_HANDLER(Print1Click);
   QUILLET_HANDLER(About1Click);
+  QUILLET_HANDLER(SkinsMenuItemClick);
 #undef QUILLET_HANDLER
 
 #define QUILLET_FIELD(Name) RegisterField<TMainForm>(u"" #Name, &TMainForm::Name)
@@ -713,6 +692,7 @@ void RegisterEditorClasses() {
   QUILLET_FIELD(ToolsMenu);
   QUILLET_FIELD(WordCountMenuItem);
   QUILLET_FIELD(Statistics1);
+  QUILLET_FIELD(SkinsMenuItem);
   QUILLET_FIELD(OpenDialog);
   QUILLET_FIELD(SaveDialog);
   QUILLET_FIELD(ToolIconsImageList);

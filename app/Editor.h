@@ -5,7 +5,6 @@
 // handlers lives in editor/ (case change, find and replace, counts, status texts, settings).
 
 #include "editor/ChangeCaseDlgUnit.h"
-#include "editor/EditorSettings.h"
 #include "editor/Recovery.h"
 #include "editor/TextFormatting.h"
 #include "editor/WordStatistics.h"
@@ -116,6 +115,8 @@ class TMainForm : public TForm {
   void PopupMenu1Popup(TObject* Sender);
   void Print1Click(TObject* Sender);
   void About1Click(TObject* Sender);
+  // Tools > Skins...: the Skins dialog for the window's skin manager.
+  void SkinsMenuItemClick(TObject* Sender);
 
   // --- Components, in the order of the form description ---
   TRichEdit* EditWin = nullptr;
@@ -194,6 +195,7 @@ class TMainForm : public TForm {
   TMenuItem* ToolsMenu = nullptr;
   TMenuItem* WordCountMenuItem = nullptr;
   TMenuItem* Statistics1 = nullptr;
+  TMenuItem* SkinsMenuItem = nullptr;
   TOpenDialog* OpenDialog = nullptr;
   TSaveDialog* SaveDialog = nullptr;
   TImageList* ToolIconsImageList = nullptr;
@@ -256,9 +258,6 @@ class TMainForm : public TForm {
   // --- Settings ---
   void ReadIniSettings();
   void WriteIniSettings();
-  // The skin chosen in an earlier run, applied before the window is first shown.
-  void ApplySkinSettings(const TSkinSettings& Settings);
-  TSkinSettings CurrentSkinSettings() const;
 
   String FFileName;
   TLiveWordCount FLiveWordCount;

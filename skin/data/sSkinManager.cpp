@@ -27,6 +27,7 @@ bool AnimationRunning = false;
 namespace {
 
 TsSkinManager* gDefaultManager = nullptr;
+bool ApplicationMinimized();
 
 std::vector<TCustomForm*>& Registry() {
   static std::vector<TCustomForm*> forms;
@@ -660,8 +661,12 @@ void TsSkinManager::RepaintForms(bool DoLockForms) {
     Broadcast(CMD_REPAINT_ALL, self);
   } else {
     if (DoLockForms) FreezeForms();
+    // Controls skip painting while the animation flag is up, so the forms no skinning object of
+    // this manager froze and released would keep their old look: they are drawn once, after.
+    const bool paintingHeld = IsDefault() && FAnimEffects.SkinChanging.Active && !ApplicationMinimized();
     Broadcast(CMD_REPAINT_ALL, self);
     UnfreezeForms(true);
+    if (paintingHeld) RedrawFormsNotFrozen();
   }
   for (win::HWND wnd : SkinManagerLinks().HookedDialogWindows()) {
     if (win::IsWindowVisible(wnd)) {
@@ -846,6 +851,24 @@ std::vector<std::pair<TCustomForm*, TacFormSkinLink*>> TsSkinManager::ChangingFo
     if (link && link->SkinManager() == this) forms.emplace_back(form, link);
   }
   return forms;
+}
+
+void TsSkinManager::RedrawFormsNotFrozen() {
+  if (!Application) return;
+  const std::vector<std::pair<TCustomForm*, TacFormSkinLink*>> frozen = ChangingForms();
+  std::vector<win::HWND> windows;
+  for (int i = 0; i < Application->ComponentCount(); ++i) {
+    auto* form = dynamic_cast<TCustomForm*>(Application->Components(i));
+    if (!form || form->Parent() || !form->HandleAllocated() || !win::IsWindowVisible(form->Handle())) continue;
+    if (std::any_of(frozen.begin(), frozen.end(), [form](const auto& f) { return f.first == form; })) continue;
+    windows.push_back(form->Handle());
+  }
+  // Handles, not forms: a redraw may run code that frees a form.
+  for (win::HWND wnd : windows) {
+    win::RedrawWindow(wnd, nullptr, nullptr,
+                      win::RDW_INVALIDATE | win::RDW_ERASE | win::RDW_FRAME | win::RDW_ALLCHILDREN |
+                          win::RDW_UPDATENOW);
+  }
 }
 
 void TsSkinManager::PrepareSkinChangeAnimation() {

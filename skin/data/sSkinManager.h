@@ -297,6 +297,8 @@ class TsSkinManager : public TComponent, public TacSkinContent {
   void Broadcast(win::WORD Command, win::LPARAM LParam);
   // The forms this manager skins that take part in a skin change, with their skinning objects.
   std::vector<std::pair<TCustomForm*, TacFormSkinLink*>> ChangingForms() const;
+  // Draws the visible top-level forms of the application that ChangingForms leaves out.
+  void RedrawFormsNotFrozen();
 
   TacSkinEffects FEffects;
   bool FExtendedBorders = false;
