@@ -1,5 +1,6 @@
 #include "app/Editor.h"
 
+#include "app/SkinWatch.h"
 #include "app/SkinsDlg.h"
 #include "editor/CaseChange.h"
 #include "editor/EditorGuards.h"
@@ -41,6 +42,7 @@ void TMainForm::FormCreate(TObject*) {
   FRecovery = std::make_unique<TRecoveryKeeper>(EditWin->Document(), [this] { return FFileName; },
                                                 RecoveryDirectory());
   ReadIniSettings();
+  if (sSkinManager1) FSkinWatch = std::make_unique<TSkinFolderWatch>(*sSkinManager1);
   NewDocument();
   EditWin->SetHideSelection(false);
 
@@ -64,6 +66,7 @@ void TMainForm::FormCloseQuery(TObject*, bool& CanClose) { CanClose = QuerySaveC
 void TMainForm::FormDestroy(TObject*) {
   // The program ends normally: the unsaved work was saved or let go, so no copy stays.
   FRecovery.reset();
+  FSkinWatch.reset();
   WriteIniSettings();
 }
 

@@ -4,6 +4,7 @@
 // components come from its description (resources/forms/MainForm.qfm); the work behind the
 // handlers lives in editor/ (case change, find and replace, counts, status texts, settings).
 
+#include "app/SkinWatch.h"
 #include "editor/ChangeCaseDlgUnit.h"
 #include "editor/Recovery.h"
 #include "editor/TextFormatting.h"
@@ -49,6 +50,8 @@ class TMainForm : public TForm {
   void OfferRecoveredWork();
   // The recovery copy of this document's unsaved work (from FormCreate to FormDestroy).
   TRecoveryKeeper* Recovery() { return FRecovery.get(); }
+  // The live reload of a skin being edited in the user's skin folder (from FormCreate on).
+  TSkinFolderWatch* SkinWatch() { return FSkinWatch.get(); }
 
   // --- The window ---
   void FormCreate(TObject* Sender);
@@ -262,6 +265,7 @@ class TMainForm : public TForm {
   String FFileName;
   TLiveWordCount FLiveWordCount;
   std::unique_ptr<TRecoveryKeeper> FRecovery;
+  std::unique_ptr<TSkinFolderWatch> FSkinWatch;
 };
 
 extern TMainForm* MainForm;

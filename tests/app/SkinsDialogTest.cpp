@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 
+#include "app/SkinWatch.h"
 #include "app/SkinsDlg.h"
 #include "resources/BuiltinSkins.h"
 #include "skin/data/sSkinManager.h"
@@ -126,6 +127,62 @@ TEST_F(SkinsDialogTest, AMalformedArchiveShowsTheErrorAndKeepsTheCurrentSkin) {
     Click(dialog->OKBtn);
   });
   EXPECT_EQ(manager->SkinName(), kBuiltinSkinName);
+}
+
+// A skin author's folder in the user's skin folder: our dark skin unpacked, under its own name.
+class SkinFolderWatchTest : public SkinsDialogTest {
+ protected:
+  void SetUp() override {
+    SkinsDialogTest::SetUp();
+    folder = UserSkins() / "Mine";
+    std::filesystem::copy(std::filesystem::path(QUILLET_SOURCE_DIR) / "resources/skins/VarnelDusk", folder);
+    manager->SetSkinName(u"Mine");
+    ASSERT_EQ(manager->SkinName(), u"Mine");
+    Tick();
+  }
+  // One look of the watch at its folder.
+  void Tick() {
+    backend->VClock().Advance(TSkinFolderWatch::kQuietMs);
+    Pump();
+  }
+  std::filesystem::path folder;
+};
+
+TEST_F(SkinFolderWatchTest, APictureRewrittenInTheFolderReloadsTheSkinOnceAfterABurstOfSaves) {
+  EXPECT_EQ(MainForm->SkinWatch()->WatchedFolder(), Utf8ToString(folder.string()));
+  auto pictures = [this] {
+    const win::Bitmap& b = *manager->MasterBitmap;
+    return std::string(reinterpret_cast<const char*>(b.Bits()), b.SizeInBytes());
+  };
+  const std::string before = pictures();
+  TCommandCounter counter(MainForm);
+  // Three saves of the master bitmap, the last one our light skin's pictures.
+  for (const char* skin : {"VarnelDusk", "VarnelDusk", "VarnelWhite"}) {
+    std::filesystem::copy_file(std::filesystem::path(QUILLET_SOURCE_DIR) / "resources/skins" / skin / "Master.bmp",
+                               folder / "Master.bmp", std::filesystem::copy_options::overwrite_existing);
+  }
+  Tick();  // the saves are seen; the watch waits for the folder to be quiet
+  EXPECT_EQ(counter.Counts[CMD_SKIN_NEW], 0);
+  for (int i = 0; i < 3; ++i) Tick();
+  EXPECT_EQ(counter.Counts[CMD_SKIN_NEW], 1);
+  EXPECT_EQ(counter.Counts[CMD_REPAINT_ALL], 1);
+  EXPECT_NE(pictures(), before);
+  EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(SkinFolderWatchTest, ABrokenOptionsFileShowsTheErrorOnceAndKeepsTheLastGoodSkin) {
+  const size_t sections = manager->gd.size();
+  std::ofstream(folder / "Options.dat") << "[GLOBALINFO]\nBOXCHECKED=@00x0@0000@0020@0010@2@0\n";
+  for (int i = 0; i < 4; ++i) Tick();
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_NE(errors[0].find(u"00x0"), String::npos);
+  EXPECT_EQ(manager->SkinName(), u"Mine");
+  EXPECT_EQ(manager->gd.size(), sections);  // the last good skin stays
+
+  // Choosing a skin elsewhere stops the watch.
+  manager->SetSkinName(String(kBuiltinSkinName));
+  Tick();
+  EXPECT_EQ(MainForm->SkinWatch()->WatchedFolder(), u"");
 }
 
 }  // namespace
