@@ -1,5 +1,7 @@
 #include "app/Editor.h"
 
+#include "app/SkinWatch.h"
+#include "app/SkinsDlg.h"
 #include "editor/CaseChange.h"
 #include "editor/EditorGuards.h"
 #include "editor/EditorSettings.h"
@@ -13,6 +15,7 @@
 #include "platform/framework/SysUtils.h"
 #include "platform/windows/VirtualKeys.h"
 #include "skin/controls/sSkinControls.h"
+#include "skin/data/sSkinManager.h"
 #include "skin/window/sSkinProvider.h"
 
 using namespace win;
@@ -40,6 +43,7 @@ void TMainForm::FormCreate(TObject*) {
   FRecovery = std::make_unique<TRecoveryKeeper>(EditWin->Document(), [this] { return FFileName; },
                                                 RecoveryDirectory());
   ReadIniSettings();
+  if (sSkinManager1) FSkinWatch = std::make_unique<TSkinFolderWatch>(*sSkinManager1);
   NewDocument();
   EditWin->SetHideSelection(false);
 
@@ -63,6 +67,7 @@ void TMainForm::FormCloseQuery(TObject*, bool& CanClose) { CanClose = QuerySaveC
 void TMainForm::FormDestroy(TObject*) {
   // The program ends normally: the unsaved work was saved or let go, so no copy stays.
   FRecovery.reset();
+  FSkinWatch.reset();
   WriteIniSettings();
 }
 
@@ -493,6 +498,9 @@ void TMainForm::ReadIniSettings() {
   if (UsableWindowBounds(settings))
     SetBounds(settings.Left, settings.Top, settings.Width, settings.Height);
   if (settings.Maximized) SetWindowState(wsMaximized);
+  // The skin chosen in an earlier run, before the window is first shown, so it never flashes in
+  // another skin first.
+  if (sSkinManager1) ApplySkinChoice(*sSkinManager1, ReadSkinSettings(SettingsFileName(Application->ExeName())));
 }
 
 void TMainForm::WriteIniSettings() {
@@ -505,7 +513,9 @@ void TMainForm::WriteIniSettings() {
     maximized = placement.showCmd == SW_SHOWMAXIMIZED;
   }
   try {
-    WriteWindowSettings(SettingsFileName(Application->ExeName()), restored, maximized);
+    const String file = SettingsFileName(Application->ExeName());
+    WriteWindowSettings(file, restored, maximized);
+    if (sSkinManager1) WriteSkinSettings(file, SkinChoiceOf(*sSkinManager1));
   } catch (const Exception& e) {
     // The window is going away: the error is shown once and the program ends normally.
     Application->ShowException(e);
@@ -537,6 +547,11 @@ void TMainForm::About1Click(TObject*) {
   box->ShowModal();
 }
 
+void TMainForm::SkinsMenuItemClick(TObject*) {
+  TComponentPtr<TSkinsDlg> dialog(NewComponent<TSkinsDlg>(Application));
+  dialog->Execute(sSkinManager1);
+}
+
 // --- Registration -------------------------------------------------------------------------------
 
 void RegisterEditorClasses() {
@@ -545,6 +560,7 @@ void RegisterEditorClasses() {
   done = true;
   RegisterSkinControls();
   RegisterChangeCaseDlgClasses();
+  RegisterSkinsDlgClasses();
   RegisterStdControls();
   RegisterExtControls();
   RegisterComCtrls();
@@ -601,6 +617,7 @@ void RegisterEditorClasses() {
   QUILLET_HANDLER(PopupMenu1Popup);
   QUILLET_HANDLER(Print1Click);
   QUILLET_HANDLER(About1Click);
+  QUILLET_HANDLER(SkinsMenuItemClick);
 #undef QUILLET_HANDLER
 
 #define QUILLET_FIELD(Name) RegisterField<TMainForm>(u"" #Name, &TMainForm::Name)
@@ -680,6 +697,7 @@ void RegisterEditorClasses() {
   QUILLET_FIELD(ToolsMenu);
   QUILLET_FIELD(WordCountMenuItem);
   QUILLET_FIELD(Statistics1);
+  QUILLET_FIELD(SkinsMenuItem);
   QUILLET_FIELD(OpenDialog);
   QUILLET_FIELD(SaveDialog);
   QUILLET_FIELD(ToolIconsImageList);
@@ -696,5 +714,6 @@ void RegisterEditorClasses() {
   QUILLET_FIELD(N6);
   QUILLET_FIELD(About1);
   QUILLET_FIELD(sAlphaImageList1);
+  QUILLET_FIELD(sSkinManager1);
 #undef QUILLET_FIELD
 }

@@ -4,6 +4,7 @@
 // components come from its description (resources/forms/MainForm.qfm); the work behind the
 // handlers lives in editor/ (case change, find and replace, counts, status texts, settings).
 
+#include "app/SkinWatch.h"
 #include "editor/ChangeCaseDlgUnit.h"
 #include "editor/Recovery.h"
 #include "editor/TextFormatting.h"
@@ -17,6 +18,8 @@
 #include "platform/framework/Menus.h"
 #include "platform/framework/RichEdit.h"
 #include "platform/framework/StdCtrls.h"
+
+class TsSkinManager;
 
 // The answer of a question or of a save, in this order.
 enum TQueryAnswer { qaYes, qaNo, qaCancel, qaOther };
@@ -47,6 +50,8 @@ class TMainForm : public TForm {
   void OfferRecoveredWork();
   // The recovery copy of this document's unsaved work (from FormCreate to FormDestroy).
   TRecoveryKeeper* Recovery() { return FRecovery.get(); }
+  // The live reload of a skin being edited in the user's skin folder (from FormCreate on).
+  TSkinFolderWatch* SkinWatch() { return FSkinWatch.get(); }
 
   // --- The window ---
   void FormCreate(TObject* Sender);
@@ -113,6 +118,8 @@ class TMainForm : public TForm {
   void PopupMenu1Popup(TObject* Sender);
   void Print1Click(TObject* Sender);
   void About1Click(TObject* Sender);
+  // Tools > Skins...: the Skins dialog for the window's skin manager.
+  void SkinsMenuItemClick(TObject* Sender);
 
   // --- Components, in the order of the form description ---
   TRichEdit* EditWin = nullptr;
@@ -191,6 +198,7 @@ class TMainForm : public TForm {
   TMenuItem* ToolsMenu = nullptr;
   TMenuItem* WordCountMenuItem = nullptr;
   TMenuItem* Statistics1 = nullptr;
+  TMenuItem* SkinsMenuItem = nullptr;
   TOpenDialog* OpenDialog = nullptr;
   TSaveDialog* SaveDialog = nullptr;
   TImageList* ToolIconsImageList = nullptr;
@@ -207,6 +215,7 @@ class TMainForm : public TForm {
   TMenuItem* N6 = nullptr;
   TMenuItem* About1 = nullptr;
   TCustomImageList* sAlphaImageList1 = nullptr;
+  TsSkinManager* sSkinManager1 = nullptr;
 
  private:
   // --- Documents ---
@@ -256,6 +265,7 @@ class TMainForm : public TForm {
   String FFileName;
   TLiveWordCount FLiveWordCount;
   std::unique_ptr<TRecoveryKeeper> FRecovery;
+  std::unique_ptr<TSkinFolderWatch> FSkinWatch;
 };
 
 extern TMainForm* MainForm;

@@ -39,6 +39,9 @@ function(quillet_test name)
   set(tmp "${CMAKE_CURRENT_BINARY_DIR}/tmp/${name}/")
   file(MAKE_DIRECTORY "${tmp}")
   list(APPEND env "TEST_TMPDIR=${tmp}")
+  # Skins the user or the system installed never reach a test.
+  list(APPEND env "XDG_DATA_HOME=${CMAKE_BINARY_DIR}/test-data/home"
+                  "XDG_DATA_DIRS=${CMAKE_BINARY_DIR}/test-data/system")
   if(ARG_X11)
     # X11 tests share one server: its pointer, focus and keyboard layout (a test switches the
     # layout), so they take turns.

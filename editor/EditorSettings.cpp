@@ -13,6 +13,7 @@ using namespace win;
 namespace {
 
 constexpr StringView kSection = u"Main";
+constexpr StringView kSkinSection = u"Skin";
 
 bool WritableDirectory(StringView Directory) {
   return access(PathToNative(Directory).c_str(), W_OK | X_OK) == 0;
@@ -65,4 +66,25 @@ void WriteWindowSettings(StringView FileName, const RECT& Restored, bool Maximiz
   ini.WriteInteger(kSection, u"Width", Restored.right - Restored.left);
   ini.WriteInteger(kSection, u"Height", Restored.bottom - Restored.top);
   ini.WriteInteger(kSection, u"Maximized", Maximized ? 1 : 0);
+}
+
+TSkinSettings ReadSkinSettings(StringView FileName) {
+  const TIniFile ini(FileName);
+  TSkinSettings s;
+  s.Name = ini.ReadString(kSkinSection, u"Name", u"");
+  const int hue = ini.ReadInteger(kSkinSection, u"HueOffset", 0);
+  s.HueOffset = hue >= 0 && hue <= 359 ? hue : 0;
+  const int saturation = ini.ReadInteger(kSkinSection, u"Saturation", 0);
+  s.Saturation = saturation >= -100 && saturation <= 100 ? saturation : 0;
+  s.Active = ini.ReadInteger(kSkinSection, u"Active", 1) != 0;
+  return s;
+}
+
+void WriteSkinSettings(StringView FileName, const TSkinSettings& Settings) {
+  ForceDirectories(ExtractFileDir(FileName));
+  TIniFile ini(FileName);
+  ini.WriteString(kSkinSection, u"Name", Settings.Name);
+  ini.WriteInteger(kSkinSection, u"HueOffset", Settings.HueOffset);
+  ini.WriteInteger(kSkinSection, u"Saturation", Settings.Saturation);
+  ini.WriteInteger(kSkinSection, u"Active", Settings.Active ? 1 : 0);
 }

@@ -1,5 +1,6 @@
 #pragma once
-// The settings file: where the main window was, how big, and whether it was maximised.
+// The settings file: where the main window was, how big, and whether it was maximised; and the
+// skin the user chose.
 //
 // Where it lives: beside the program file, named after it with ".ini" (quillet.ini beside
 // quillet), when the program's folder is writable; otherwise, as for an installed program whose
@@ -30,3 +31,20 @@ bool UsableWindowBounds(const TWindowSettings& Settings);
 // creating the folder when needed. The first value that cannot be written raises
 // EIniFileException ("Unable to write to <file>") and the rest are not written.
 void WriteWindowSettings(StringView FileName, const win::RECT& Restored, bool Maximized);
+
+// Section "Skin": the skin chosen in the Skins dialog ("Name", "HueOffset", "Saturation",
+// "Active"). A missing section is the program's own skin untinted. A hue outside 0..359 or a
+// saturation outside -100..100 (or either not an integer) reads as 0, an "Active" that is not an
+// integer as 1; a name is read as written, and the program falls back to its own skin when no
+// skin of that name can be found.
+struct TSkinSettings {
+  String Name;  // empty: the program's own skin
+  int HueOffset = 0;
+  int Saturation = 0;
+  bool Active = true;
+  bool operator==(const TSkinSettings&) const = default;
+};
+TSkinSettings ReadSkinSettings(StringView FileName);
+// Writes the four keys, creating the folder when needed; raises EIniFileException as
+// WriteWindowSettings does.
+void WriteSkinSettings(StringView FileName, const TSkinSettings& Settings);

@@ -1,7 +1,7 @@
 // The editor's main window on the headless screen: starting it, opening a large document, a
 // keystroke in a large document with everything that follows it, Change Case of a large
 // selection, Replace All over many matches, and the part of a recovery copy a keystroke can wait
-// for.
+// for; and switching and tinting the skin from the Skins dialog.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -11,6 +11,7 @@
 #include <string>
 
 #include "app/Editor.h"
+#include "app/SkinsDlg.h"
 #include "bench/support/MemoryReadings.h"
 #include "bench/support/ProseDocuments.h"
 #include "platform/backends/headless/HeadlessBackend.h"
@@ -75,6 +76,62 @@ void BM_EditorStart(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_EditorStart)->Unit(benchmark::kMillisecond);
+
+// The main window with the Skins dialog open over it and the dark skin in the user's folder.
+struct SkinsOpen {
+  explicit SkinsOpen(Program& program) {
+    const std::filesystem::path skins = program.folder / "data/quillet/skins";
+    std::filesystem::create_directories(skins);
+    std::filesystem::copy_file(QUILLET_DUSK_SKIN_ARCHIVE, skins / "VarnelDusk.asz",
+                               std::filesystem::copy_options::overwrite_existing);
+    setenv("XDG_DATA_HOME", (program.folder / "data").c_str(), 1);
+    form = program.Start();
+    manager = form->sSkinManager1;
+    dialog = NewComponent<TSkinsDlg>(Application);
+    dialog->Show();
+    UpdateWindow(dialog->Handle());
+    program.Pump();
+  }
+  ~SkinsOpen() {
+    dialog->Free();
+    form->Free();
+  }
+  TMainForm* form = nullptr;
+  TsSkinManager* manager = nullptr;
+  TSkinsDlg* dialog = nullptr;
+};
+
+// From choosing another skin to the main window and the open dialog repainted in it (the
+// manager repaints every form before it returns).
+void BM_SkinSwitch(benchmark::State& state) {
+  Program program;
+  SkinsOpen open(program);
+  const String names[] = {u"VarnelDusk", open.manager->SkinName()};
+  size_t next = 0;
+  for (auto _ : state) {
+    open.manager->SetSkinName(names[next]);
+    UpdateWindow(open.form->Handle());
+    UpdateWindow(open.dialog->Handle());
+    if (open.manager->SkinName() != names[next]) state.SkipWithError("the skin did not change");
+    next ^= 1;
+  }
+}
+BENCHMARK(BM_SkinSwitch)->Unit(benchmark::kMillisecond);
+
+// One step of the hue slider: the skin re-tinted and every form repainted.
+void BM_HueStep(benchmark::State& state) {
+  Program program;
+  SkinsOpen open(program);
+  open.manager->SetSkinName(u"VarnelDusk");
+  int hue = 0;
+  for (auto _ : state) {
+    hue = (hue + 1) % 360;
+    open.manager->SetHueOffset(hue);
+    UpdateWindow(open.form->Handle());
+    UpdateWindow(open.dialog->Handle());
+  }
+}
+BENCHMARK(BM_HueStep)->Unit(benchmark::kMillisecond);
 
 void BM_EditorOpen(benchmark::State& state) {
   Program program;

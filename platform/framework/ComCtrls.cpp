@@ -911,6 +911,132 @@ void TToolBar::WndProc(TMessage& Message) {
 
 // --- Form descriptions ---
 
+// --- TTrackBar ---
+
+namespace {
+constexpr int kThumbWidth = 11;
+constexpr int kGrooveHeight = 4;
+}  // namespace
+
+TTrackBar::TTrackBar(TComponent* AOwner) : TCustomControl(AOwner) {
+  SetBounds(Left(), Top(), 150, 25);
+  SetTabStop(true);
+}
+
+void TTrackBar::SetMin(int Value) {
+  FMin = Value;
+  if (FMax < FMin) FMax = FMin;
+  SetPosition(FPosition);
+  Invalidate();
+}
+
+void TTrackBar::SetMax(int Value) {
+  FMax = Value;
+  if (FMin > FMax) FMin = FMax;
+  SetPosition(FPosition);
+  Invalidate();
+}
+
+void TTrackBar::SetPosition(int Value) {
+  Value = std::clamp(Value, FMin, FMax);
+  if (Value == FPosition) return;
+  FPosition = Value;
+  Invalidate();
+  if (!ComponentState().Contains(csLoading)) Fire(OnChange, this);
+}
+
+int TTrackBar::Inset() const { return kThumbWidth / 2 + 2; }
+
+RECT TTrackBar::ThumbRect() const {
+  const int length = std::max(Width() - 2 * Inset(), 1);
+  const int range = std::max(FMax - FMin, 1);
+  const int centre = Inset() + int(int64_t(FPosition - FMin) * length / range);
+  return RECT{centre - kThumbWidth / 2, 2, centre - kThumbWidth / 2 + kThumbWidth, Height() - 2};
+}
+
+int TTrackBar::PositionAt(int X) const {
+  const int length = std::max(Width() - 2 * Inset(), 1);
+  const int range = FMax - FMin;
+  // Rounded to the nearest step, so the thumb lands where the mouse is.
+  const int64_t offset = int64_t(X - Inset()) * range;
+  return FMin + int((offset + (offset >= 0 ? length / 2 : -length / 2)) / length);
+}
+
+void TTrackBar::Paint() {
+  HDC dc = Canvas()->Handle();
+  RECT client = ClientRect();
+  FillSolidRect(dc, &client, ColorToRGB(Color()));
+  const int middle = Height() / 2;
+  RECT groove{Inset() - 2, middle - kGrooveHeight / 2, Width() - Inset() + 2,
+              middle - kGrooveHeight / 2 + kGrooveHeight};
+  DrawEdge(dc, &groove, EDGE_SUNKEN, BF_RECT);
+  RECT thumb = ThumbRect();
+  FillSolidRect(dc, &thumb, ColorToRGB(Enabled() ? clBtnFace : clBtnShadow));
+  DrawEdge(dc, &thumb, EDGE_RAISED, BF_RECT);
+  if (Focused()) {
+    RECT focus = client;
+    DrawFocusRect(dc, &focus);
+  }
+}
+
+void TTrackBar::WndProc(TMessage& Message) {
+  switch (Message.Msg) {
+    case WM_GETDLGCODE:
+      Message.Result = DLGC_WANTARROWS;
+      return;
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS:
+    case CM_ENABLEDCHANGED:
+      Invalidate();
+      break;
+    default:
+      break;
+  }
+  TCustomControl::WndProc(Message);
+}
+
+void TTrackBar::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
+  TCustomControl::MouseDown(Button, Shift, X, Y);
+  if (Button != mbLeft) return;
+  if (CanFocus() && !Focused()) SetFocus();
+  const RECT thumb = ThumbRect();
+  if (X >= thumb.left && X < thumb.right) {
+    FDragging = true;
+    FDragOffset = X - (thumb.left + kThumbWidth / 2);
+    SetCapture(Handle());
+  } else {
+    SetPosition(FPosition + (X < thumb.left ? -FPageSize : FPageSize));
+  }
+}
+
+void TTrackBar::MouseMove(TShiftState Shift, int X, int Y) {
+  TCustomControl::MouseMove(Shift, X, Y);
+  if (FDragging) SetPosition(PositionAt(X - FDragOffset));
+}
+
+void TTrackBar::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
+  if (Button == mbLeft && FDragging) {
+    FDragging = false;
+    ReleaseCapture();
+  }
+  TCustomControl::MouseUp(Button, Shift, X, Y);
+}
+
+bool TTrackBar::DoKeyDown(TMessage& Message) {
+  if (TCustomControl::DoKeyDown(Message)) return true;
+  switch (WORD(Message.WParam)) {
+    case VK_LEFT:
+    case VK_UP: SetPosition(FPosition - 1); return true;
+    case VK_RIGHT:
+    case VK_DOWN: SetPosition(FPosition + 1); return true;
+    case VK_PRIOR: SetPosition(FPosition - FPageSize); return true;
+    case VK_NEXT: SetPosition(FPosition + FPageSize); return true;
+    case VK_HOME: SetPosition(FMin); return true;
+    case VK_END: SetPosition(FMax); return true;
+    default: return false;
+  }
+}
+
 void RegisterComCtrls() {
   static bool done = false;
   if (done) return;
@@ -936,6 +1062,13 @@ void RegisterComCtrls() {
   RegisterProperty<TStatusPanel>(u"Style", &TStatusPanel::SetStyle);
   RegisterProperty<TStatusPanel>(u"Bevel", &TStatusPanel::SetBevel);
   RegisterProperty<TStatusPanel>(u"Alignment", &TStatusPanel::SetAlignment);
+
+  RegisterClass<TTrackBar>(u"TTrackBar");
+  RegisterProperty<TTrackBar>(u"Min", &TTrackBar::SetMin);
+  RegisterProperty<TTrackBar>(u"Max", &TTrackBar::SetMax);
+  RegisterProperty<TTrackBar>(u"Position", &TTrackBar::SetPosition);
+  RegisterProperty<TTrackBar>(u"PageSize", &TTrackBar::SetPageSize);
+  RegisterEvent<TTrackBar>(u"OnChange", &TTrackBar::OnChange);
 
   RegisterClass<TToolBar>(u"TToolBar");
   RegisterReferenceProperty<TToolBar, TCustomImageList>(

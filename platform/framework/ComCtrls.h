@@ -1,7 +1,7 @@
 #pragma once
-// The framework's common controls: TStatusBar with its panels over "msctls_statusbar32", and
+// The framework's common controls: TStatusBar with its panels over "msctls_statusbar32",
 // TToolBar with its TToolButtons (and other controls such as combo boxes placed on it) over
-// "ToolbarWindow32".
+// "ToolbarWindow32", and the horizontal slider TTrackBar, a control that paints itself.
 //
 // Tool bar. The bar's controls stand in a row in the order of their Left (a description's order
 // when Lefts tie; a control added later goes to the end unless its Left points inside the row);
@@ -333,3 +333,48 @@ class TToolBar : public TWinControl {
 
 // Registers these classes for form descriptions (idempotent).
 void RegisterComCtrls();
+
+// --- Track bar ---
+
+// A horizontal slider: a thumb on a groove for a Position between Min and Max. The thumb follows
+// the mouse while the left button holds it; a click on the groove beside the thumb moves it by
+// PageSize towards the click; Left/Right (and Up/Down) step by one, Page Up/Page Down by PageSize,
+// Home and End go to Min and Max. OnChange follows every change of Position, also one made in
+// code.
+class TTrackBar : public TCustomControl {
+ public:
+  explicit TTrackBar(TComponent* AOwner);
+  String ClassName() const override { return u"TTrackBar"; }
+
+  int Min() const { return FMin; }
+  void SetMin(int Value);  // Max and Position follow when they would lie below it
+  int Max() const { return FMax; }
+  void SetMax(int Value);  // Min and Position follow when they would lie above it
+  int Position() const { return FPosition; }
+  void SetPosition(int Value);  // clamped to Min..Max
+  int PageSize() const { return FPageSize; }
+  void SetPageSize(int Value) { FPageSize = Value > 0 ? Value : 1; }
+  TNotifyEvent OnChange;
+
+  // Where the thumb is drawn, in client coordinates (for hit tests and the tests of callers).
+  win::RECT ThumbRect() const;
+
+ protected:
+  void Paint() override;
+  void WndProc(TMessage& Message) override;
+  void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  void MouseMove(TShiftState Shift, int X, int Y) override;
+  void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  bool DoKeyDown(TMessage& Message) override;
+
+ private:
+  // The groove's usable length: the thumb's centre runs from Inset() to Width() - Inset().
+  int Inset() const;
+  int PositionAt(int X) const;
+  int FMin = 0;
+  int FMax = 10;
+  int FPosition = 0;
+  int FPageSize = 2;
+  bool FDragging = false;
+  int FDragOffset = 0;  // where in the thumb the mouse took it
+};

@@ -1,5 +1,8 @@
 #include "skin/data/acSkinPaths.h"
 
+#include <algorithm>
+#include <cstdlib>
+
 #include "platform/base/Files.h"
 
 namespace {
@@ -58,3 +61,62 @@ String GetFullSkinDirectory(StringView skinDirectory, StringView appDir) {
 String FindSkinFile(StringView path) { return FindEntry(NormalizePath(path), false); }
 
 String FindSkinDirectory(StringView path) { return FindEntry(NormalizePath(path), true); }
+
+namespace {
+
+// An XDG variable's value when it is set to an absolute path; the standard says relative
+// values are to be ignored.
+String AbsoluteEnv(const char* name) {
+  const char* value = std::getenv(name);
+  return value && value[0] == '/' ? Utf8ToString(value) : String();
+}
+
+bool IsSkinName(StringView name) {
+  if (name.empty() || name == u"." || name == u"..") return false;
+  return std::none_of(name.begin(), name.end(), IsSeparator);
+}
+
+}  // namespace
+
+std::vector<String> SkinSearchDirectories(StringView skinDirectory, StringView appDir) {
+  if (!SameTextAscii(skinDirectory, kDesignedSkinDirectory)) {
+    return {GetFullSkinDirectory(skinDirectory, appDir)};
+  }
+  std::vector<String> dirs;
+  auto add = [&dirs](const String& dataDir) {
+    const String dir = PathJoin(dataDir, u"quillet/skins");
+    if (std::find(dirs.begin(), dirs.end(), dir) == dirs.end()) dirs.push_back(dir);
+  };
+  String dataHome = AbsoluteEnv("XDG_DATA_HOME");
+  if (dataHome.empty()) {
+    const char* home = std::getenv("HOME");
+    dataHome = PathJoin(Utf8ToString(home ? home : ""), u".local/share");
+  }
+  add(dataHome);
+  const char* dataDirs = std::getenv("XDG_DATA_DIRS");
+  const String list = Utf8ToString(dataDirs && dataDirs[0] ? dataDirs : "/usr/local/share:/usr/share");
+  size_t start = 0;
+  while (start <= list.size()) {
+    size_t end = list.find(u':', start);
+    if (end == String::npos) end = list.size();
+    const String dir = list.substr(start, end - start);
+    if (!dir.empty() && dir[0] == u'/') add(dir);
+    start = end + 1;
+  }
+  // The program's own prefix: bin/quillet beside share/quillet/skins.
+  if (!appDir.empty()) add(PathJoin(ExtractFileDir(ExtractFileDir(String(appDir) + u"x")), u"share"));
+  return dirs;
+}
+
+TacSkinLocation LocateSkin(const std::vector<String>& directories, StringView name,
+                           bool preferDirectory) {
+  if (!IsSkinName(name)) return {};
+  for (const String& dir : directories) {
+    const bool packed = !FindSkinFile(PathJoin(dir, String(name) + u".asz")).empty();
+    const String skinDir = FindSkinDirectory(PathJoin(dir, name));
+    const bool unpacked = !skinDir.empty() && !FindSkinFile(PathJoin(skinDir, u"Options.dat")).empty();
+    if (packed && !(preferDirectory && unpacked)) return {dir, true};
+    if (unpacked) return {dir, false};
+  }
+  return {};
+}

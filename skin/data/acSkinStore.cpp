@@ -85,15 +85,18 @@ void CollectExternal(StringView fullSkinDirectory, TacSkinTypes SkinType,
   // Found like the skins it holds: without regard to letter case.
   const String directory = FindSkinDirectory(fullSkinDirectory);
   if (directory.empty()) return;
+  auto add = [&names](String name) {
+    if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(std::move(name));
+  };
   for (const DirEntry& e : ListDirectory(directory)) {
     if (e.name.empty() || e.name[0] == u'.') continue;
     if (e.isDirectory) {
       if (SkinType != stPacked &&
           !FindSkinFile(PathJoin(PathJoin(directory, e.name), u"Options.dat")).empty()) {
-        names.push_back(e.name);
+        add(e.name);
       }
     } else if (SkinType != stUnpacked && e.name.size() > 4 && e.name.ends_with(u".asz")) {
-      names.push_back(e.name.substr(0, e.name.size() - 4));
+      add(e.name.substr(0, e.name.size() - 4));
     }
   }
 }
@@ -110,24 +113,38 @@ String Finish(std::vector<String>& names, std::vector<String>& List) {
 
 String GetSkinNames(const TsStoredSkins& skins, StringView fullSkinDirectory,
                     std::vector<String>& List, TacSkinTypes SkinType) {
-  List.clear();
-  std::vector<String> names;
-  for (int i = 0; i < skins.Count(); ++i) names.push_back(skins.Items(i).Name);
-  CollectExternal(fullSkinDirectory, SkinType, names);
-  return Finish(names, List);
+  return GetSkinNames(skins, std::vector<String>{String(fullSkinDirectory)}, List, SkinType);
 }
 
 String GetExternalSkinNames(StringView fullSkinDirectory, std::vector<String>& List,
                             TacSkinTypes SkinType) {
-  List.clear();
-  std::vector<String> names;
-  CollectExternal(fullSkinDirectory, SkinType, names);
-  return Finish(names, List);
+  return GetExternalSkinNames(std::vector<String>{String(fullSkinDirectory)}, List, SkinType);
 }
 
 String GetRandomSkin(const TsStoredSkins& skins, StringView fullSkinDirectory) {
+  return GetRandomSkin(skins, std::vector<String>{String(fullSkinDirectory)});
+}
+
+String GetSkinNames(const TsStoredSkins& skins, const std::vector<String>& skinDirectories,
+                    std::vector<String>& List, TacSkinTypes SkinType) {
+  List.clear();
   std::vector<String> names;
-  GetSkinNames(skins, fullSkinDirectory, names, stAllSkins);
+  for (int i = 0; i < skins.Count(); ++i) names.push_back(skins.Items(i).Name);
+  for (const String& dir : skinDirectories) CollectExternal(dir, SkinType, names);
+  return Finish(names, List);
+}
+
+String GetExternalSkinNames(const std::vector<String>& skinDirectories, std::vector<String>& List,
+                            TacSkinTypes SkinType) {
+  List.clear();
+  std::vector<String> names;
+  for (const String& dir : skinDirectories) CollectExternal(dir, SkinType, names);
+  return Finish(names, List);
+}
+
+String GetRandomSkin(const TsStoredSkins& skins, const std::vector<String>& skinDirectories) {
+  std::vector<String> names;
+  GetSkinNames(skins, skinDirectories, names, stAllSkins);
   if (names.empty()) return String();
   // Seeded once from the clock: later calls continue the same sequence instead of repeating a
   // pick made within the same millisecond.

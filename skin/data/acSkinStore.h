@@ -81,3 +81,10 @@ String GetExternalSkinNames(StringView fullSkinDirectory, std::vector<String>& L
                             TacSkinTypes SkinType = stAllSkins);
 // A uniformly chosen name of all skins, or empty when there are none.
 String GetRandomSkin(const TsStoredSkins& skins, StringView fullSkinDirectory);
+// The same over several folders searched in order (SkinSearchDirectories): a name found in an
+// earlier folder hides the same name in later ones, so it is listed once.
+String GetSkinNames(const TsStoredSkins& skins, const std::vector<String>& skinDirectories,
+                    std::vector<String>& List, TacSkinTypes SkinType = stAllSkins);
+String GetExternalSkinNames(const std::vector<String>& skinDirectories, std::vector<String>& List,
+                            TacSkinTypes SkinType = stAllSkins);
+String GetRandomSkin(const TsStoredSkins& skins, const std::vector<String>& skinDirectories);

@@ -27,6 +27,7 @@ bool AnimationRunning = false;
 namespace {
 
 TsSkinManager* gDefaultManager = nullptr;
+bool ApplicationMinimized();
 
 std::vector<TCustomForm*>& Registry() {
   static std::vector<TCustomForm*> forms;
@@ -416,11 +417,11 @@ bool TsSkinManager::AllowGlowing() const {
 
 // --- Selecting and loading ---
 
-bool TsSkinManager::ArchiveExists() const {
-  const String dir = EnsureDirSlash(FSkinDirectory);
+bool TsSkinManager::ArchiveExists() const { return LocateSkin(FSkinName).Packed; }
+
+TacSkinLocation TsSkinManager::LocateSkin(StringView Name) const {
   // While the external editor pushes skins, its unpacked copy wins over an archive.
-  if (ExternalEditorLink && !FindSkinDirectory(dir + FSkinName).empty()) return false;
-  return !FindSkinFile(dir + FSkinName + u".asz").empty();
+  return ::LocateSkin(SkinDirectories(), Name, ExternalEditorLink);
 }
 
 void TsSkinManager::SetSkinName(const String& Value) {
@@ -469,19 +470,21 @@ void TsSkinManager::LoadSelected(bool packed) {
 }
 
 std::optional<TacSkinContent> TsSkinManager::LoadCurrent(bool packed) {
-  const String fullDir = GetFullSkinDirectory();
+  const TacSkinLocation location = LocateSkin(FSkinName);
+  const String fullDir = location.Found() ? location.Directory : GetFullSkinDirectory();
   std::optional<TacSkinContent> content;
   if (packed) {
     std::unique_ptr<TacSkinConvertor> archive;
-    LoadSkinArchiveFile(FindSkinFile(EnsureDirSlash(FSkinDirectory) + FSkinName + u".asz"),
-                        archive, true);
+    LoadSkinArchiveFile(FindSkinFile(PathJoin(fullDir, FSkinName + u".asz")), archive, true);
     if (!archive) throw EReadError(kNotPackedSkinMessage);
     TMemIniFile options;
     LoadOptionsDocument(*archive->Options, options);
     content = LoadSkinContent(options, archive.get(), EnsureDirSlash(fullDir), FCommonSections);
   } else {
     const String skinPath = EnsureDirSlash(fullDir) + FSkinName + u"\\";
-    const String optionsFile = FindSkinFile(skinPath + u"Options.dat");
+    // Only a name that can be located names a folder: "..\x" or "a/b" never reach outside.
+    const String optionsFile =
+        location.Found() && !location.Packed ? FindSkinFile(skinPath + u"Options.dat") : String();
     if (ExternalSkinText) {
       TMemIniFile options;
       options.SetCaseSensitive(true);
@@ -597,20 +600,22 @@ void TsSkinManager::CheckShadows() {
 
 // --- Skin names ---
 
-String TsSkinManager::GetFullSkinDirectory() const {
-  return ::GetFullSkinDirectory(FSkinDirectory, ProgramDirectory());
+std::vector<String> TsSkinManager::SkinDirectories() const {
+  return SkinSearchDirectories(FSkinDirectory, ProgramDirectory());
 }
 
+String TsSkinManager::GetFullSkinDirectory() const { return SkinDirectories().front(); }
+
 String TsSkinManager::GetSkinNames(std::vector<String>& List, TacSkinTypes SkinType) const {
-  return ::GetSkinNames(FInternalSkins, GetFullSkinDirectory(), List, SkinType);
+  return ::GetSkinNames(FInternalSkins, SkinDirectories(), List, SkinType);
 }
 
 String TsSkinManager::GetExternalSkinNames(std::vector<String>& List, TacSkinTypes SkinType) const {
-  return ::GetExternalSkinNames(GetFullSkinDirectory(), List, SkinType);
+  return ::GetExternalSkinNames(SkinDirectories(), List, SkinType);
 }
 
 String TsSkinManager::GetRandomSkin() const {
-  return ::GetRandomSkin(FInternalSkins, GetFullSkinDirectory());
+  return ::GetRandomSkin(FInternalSkins, SkinDirectories());
 }
 
 void TsSkinManager::ExtractInternalSkin(StringView NameOfSkin, StringView DestDir) const {
@@ -656,8 +661,12 @@ void TsSkinManager::RepaintForms(bool DoLockForms) {
     Broadcast(CMD_REPAINT_ALL, self);
   } else {
     if (DoLockForms) FreezeForms();
+    // Controls skip painting while the animation flag is up, so the forms no skinning object of
+    // this manager froze and released would keep their old look: they are drawn once, after.
+    const bool paintingHeld = IsDefault() && FAnimEffects.SkinChanging.Active && !ApplicationMinimized();
     Broadcast(CMD_REPAINT_ALL, self);
     UnfreezeForms(true);
+    if (paintingHeld) RedrawFormsNotFrozen();
   }
   for (win::HWND wnd : SkinManagerLinks().HookedDialogWindows()) {
     if (win::IsWindowVisible(wnd)) {
@@ -842,6 +851,24 @@ std::vector<std::pair<TCustomForm*, TacFormSkinLink*>> TsSkinManager::ChangingFo
     if (link && link->SkinManager() == this) forms.emplace_back(form, link);
   }
   return forms;
+}
+
+void TsSkinManager::RedrawFormsNotFrozen() {
+  if (!Application) return;
+  const std::vector<std::pair<TCustomForm*, TacFormSkinLink*>> frozen = ChangingForms();
+  std::vector<win::HWND> windows;
+  for (int i = 0; i < Application->ComponentCount(); ++i) {
+    auto* form = dynamic_cast<TCustomForm*>(Application->Components(i));
+    if (!form || form->Parent() || !form->HandleAllocated() || !win::IsWindowVisible(form->Handle())) continue;
+    if (std::any_of(frozen.begin(), frozen.end(), [form](const auto& f) { return f.first == form; })) continue;
+    windows.push_back(form->Handle());
+  }
+  // Handles, not forms: a redraw may run code that frees a form.
+  for (win::HWND wnd : windows) {
+    win::RedrawWindow(wnd, nullptr, nullptr,
+                      win::RDW_INVALIDATE | win::RDW_ERASE | win::RDW_FRAME | win::RDW_ALLCHILDREN |
+                          win::RDW_UPDATENOW);
+  }
 }
 
 void TsSkinManager::PrepareSkinChangeAnimation() {

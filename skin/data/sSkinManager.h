@@ -22,6 +22,7 @@
 #include "platform/framework/Controls.h"
 #include "platform/windows/WinDef.h"
 #include "skin/data/acSkinContent.h"
+#include "skin/data/acSkinPaths.h"
 #include "skin/data/acSkinStore.h"
 #include "skin/data/sConst.h"
 
@@ -246,8 +247,12 @@ class TsSkinManager : public TComponent, public TacSkinContent {
   void InitConstantIndexes();
   void CheckShadows();
 
-  // Skin names and built-in skins.
+  // Skin names and built-in skins. The designed SkinDirectory stands for several folders
+  // (SkinSearchDirectories); GetFullSkinDirectory is then the first, the user's own.
+  std::vector<String> SkinDirectories() const;
   String GetFullSkinDirectory() const;
+  // Where the skin of that name lies among SkinDirectories (not found for built-in skins).
+  TacSkinLocation LocateSkin(StringView Name) const;
   String GetSkinNames(std::vector<String>& List, TacSkinTypes SkinType = stAllSkins) const;
   String GetExternalSkinNames(std::vector<String>& List,
                               TacSkinTypes SkinType = stAllSkins) const;
@@ -292,6 +297,8 @@ class TsSkinManager : public TComponent, public TacSkinContent {
   void Broadcast(win::WORD Command, win::LPARAM LParam);
   // The forms this manager skins that take part in a skin change, with their skinning objects.
   std::vector<std::pair<TCustomForm*, TacFormSkinLink*>> ChangingForms() const;
+  // Draws the visible top-level forms of the application that ChangingForms leaves out.
+  void RedrawFormsNotFrozen();
 
   TacSkinEffects FEffects;
   bool FExtendedBorders = false;

@@ -39,8 +39,9 @@ class MainWindowTest : public fwtest::FrameworkTest {
     dir = std::filesystem::path(::testing::TempDir()) / ("quillet-main-" + std::to_string(::getpid()));
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
-    // Recovery copies go to a folder of the test's own, never the user's.
+    // Recovery copies and the user's skins go to folders of the test's own, never the user's.
     setenv("XDG_STATE_HOME", (dir / "state").c_str(), 1);
+    setenv("XDG_DATA_HOME", (dir / "data").c_str(), 1);
     if (!keepSettings) StartProgram();
   }
   void TearDown() override {
@@ -170,6 +171,16 @@ class MainWindowTest : public fwtest::FrameworkTest {
   }
 
   String TempFile(const char* name) const { return Utf8ToString((dir / name).string()); }
+  // The user's skin folder of the test ($XDG_DATA_HOME/quillet/skins), made when missing.
+  std::filesystem::path UserSkins() const {
+    std::filesystem::create_directories(dir / "data/quillet/skins");
+    return dir / "data/quillet/skins";
+  }
+  // Our dark skin dropped into the user's skin folder, as a person installs a skin.
+  void InstallDuskSkin() const {
+    std::filesystem::copy_file(QUILLET_DUSK_SKIN_ARCHIVE, UserSkins() / "VarnelDusk.asz",
+                               std::filesystem::copy_options::overwrite_existing);
+  }
 
   String settingsFile;
   std::filesystem::path dir;

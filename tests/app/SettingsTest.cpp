@@ -3,6 +3,8 @@
 #include <fstream>
 
 #include "platform/framework/IniFiles.h"
+#include "resources/BuiltinSkins.h"
+#include "skin/data/sSkinManager.h"
 #include "tests/app/MainWindowTestSupport.h"
 
 namespace {
@@ -90,6 +92,59 @@ TEST_F(SettingsTest, MinimisedAtShutdownWritesTheRestoredBounds) {
   EXPECT_EQ(s.Height, 600);
   EXPECT_FALSE(s.Maximized);
   EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(SettingsTest, TheSkinChoiceSurvivesARestart) {
+  InstallDuskSkin();
+  WriteSettings("[Skin]\nName=VarnelDusk\nHueOffset=40\nSaturation=-20\nActive=1\n");
+  StartProgram();
+  TsSkinManager* manager = MainForm->sSkinManager1;
+  ASSERT_NE(manager, nullptr);
+  EXPECT_EQ(manager->SkinName(), u"VarnelDusk");
+  EXPECT_EQ(manager->HueOffset(), 40);
+  EXPECT_EQ(manager->Saturation(), -20);
+  EXPECT_TRUE(manager->Active());
+  EXPECT_EQ(manager->SkinData.Description, u"Dark grey surfaces, light text and a bright blue accent");
+
+  manager->SetHueOffset(100);
+  manager->SetActive(false);
+  ASSERT_TRUE(CloseProgram());
+  EXPECT_EQ(ReadSkinSettings(settingsFile), (TSkinSettings{u"VarnelDusk", 100, -20, false}));
+  EXPECT_GT(Written().Width, 0);  // the window's section is written beside it
+
+  StartProgram();
+  EXPECT_EQ(MainForm->sSkinManager1->SkinName(), u"VarnelDusk");
+  EXPECT_EQ(MainForm->sSkinManager1->HueOffset(), 100);
+  EXPECT_FALSE(MainForm->sSkinManager1->Active());
+  EndProgram();
+  EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(SettingsTest, AnUnknownOrBrokenSkinChoiceFallsBackToTheBuiltInSkin) {
+  InstallDuskSkin();
+  std::ofstream(UserSkins() / "Broken.asz") << "ASzF this is no archive";
+  struct Case {
+    const char* text;
+    const char16_t* name;
+    int hue;
+    size_t errorCount;
+  } cases[] = {
+      {"[Skin]\nName=Nothing\nHueOffset=30\n", kBuiltinSkinName, 30, 0},
+      {"[Skin]\nName=../quillet/skins/VarnelDusk\n", kBuiltinSkinName, 0, 0},
+      {"[Skin]\nName=VarnelDusk\nHueOffset=999\n", u"VarnelDusk", 0, 0},
+      {"[Skin]\nName=Broken\n", kBuiltinSkinName, 0, 1},  // told once, then the program starts
+  };
+  for (const Case& c : cases) {
+    errors.clear();
+    WriteSettings(c.text);
+    StartProgram();
+    EXPECT_EQ(MainForm->sSkinManager1->SkinName(), c.name) << c.text;
+    EXPECT_EQ(MainForm->sSkinManager1->HueOffset(), c.hue) << c.text;
+    EXPECT_TRUE(MainForm->sSkinManager1->Active()) << c.text;
+    EXPECT_FALSE(MainForm->sSkinManager1->gd.empty()) << c.text;
+    EXPECT_EQ(errors.size(), c.errorCount) << c.text;
+    EndProgram();
+  }
 }
 
 // The file cannot be written (a folder has its name): the error is shown once, the program

@@ -117,4 +117,29 @@ TEST_F(EditorSettingsTest, AFileThatCannotBeWrittenRaisesTheIniError) {
   }
 }
 
+TEST_F(EditorSettingsTest, TheSkinChoiceHasASectionOfItsOwnAndBadValuesFallBack) {
+  EXPECT_EQ(ReadSkinSettings(Path("none.ini")), TSkinSettings{});
+
+  const String file = Path("skin.ini");
+  WriteWindowSettings(file, win::Rect(120, 80, 920, 680), false);
+  const TSkinSettings chosen{u"Dark [2]; x=y", 200, -40, false};
+  WriteSkinSettings(file, chosen);
+  EXPECT_EQ(ReadSkinSettings(file), chosen);
+  EXPECT_EQ(ReadWindowSettings(file).Width, 800);  // the window's section is left as it was
+
+  struct Case {
+    const char* text;
+    TSkinSettings expected;
+  } cases[] = {
+      {"[Skin]\nName=Blue\nHueOffset=360\nSaturation=101\nActive=x\n", {u"Blue", 0, 0, true}},
+      {"[Skin]\nHueOffset=-1\nSaturation=-101\nActive=0\n", {u"", 0, 0, false}},
+      {"[Skin]\nHueOffset=abc\nSaturation=0x10\n", {u"", 0, 16, true}},
+      {"[Skin]\nHueOffset=359\nSaturation=-100\n", {u"", 359, -100, true}},
+  };
+  for (const Case& c : cases) {
+    WriteText("bad.ini", c.text);
+    EXPECT_EQ(ReadSkinSettings(Path("bad.ini")), c.expected) << c.text;
+  }
+}
+
 }  // namespace

@@ -1,6 +1,7 @@
-// The built-in skin "VarnelWhite (internal)" as the program loads it: its sections, its global
-// values, every picture the engine looks up, the pictures' geometry, readable text in every
-// state and distinct states.
+// Our own skins as the program loads them: the built-in "VarnelWhite (internal)" and the dark
+// "VarnelDusk" shipped beside the program. Both have every section and picture the engine looks
+// up, pictures that fit, readable text in every state and distinct states; the built-in one also
+// its global values and archive.
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/Files.h"
 #include "resources/BuiltinSkins.h"
 #include "skin/data/acSkinContent.h"
 #include "skin/data/acSkinPack.h"
@@ -21,7 +23,7 @@ namespace {
 
 constexpr win::Bgra kKey{0xFF, 0x00, 0xFF, 0x00};  // magenta with zero alpha
 
-const TacSkinContent& Skin() {
+const TacSkinContent& WhiteSkin() {
   static const TacSkinContent content = [] {
     const TacBuiltinSkin* skin = FindBuiltinSkin(kBuiltinSkinName);
     if (!skin) throw std::runtime_error("no built-in skin");
@@ -29,6 +31,32 @@ const TacSkinContent& Skin() {
   }();
   return content;
 }
+
+const TacSkinContent& DuskSkin() {
+  static const TacSkinContent content = [] {
+    const Bytes archive = ReadWholeFile(Utf8ToString(QUILLET_DUSK_SKIN_ARCHIVE));
+    return LoadSkinArchive(archive);
+  }();
+  return content;
+}
+
+// The skin the running test checks.
+const TacSkinContent* gSkin = nullptr;
+const TacSkinContent& Skin() { return *gSkin; }
+
+class BuiltinSkin : public ::testing::Test {
+ protected:
+  void SetUp() override { gSkin = &WhiteSkin(); }
+};
+
+class OurSkins : public ::testing::TestWithParam<const char*> {
+ protected:
+  void SetUp() override {
+    gSkin = std::string(GetParam()) == "VarnelDusk" ? &DuskSkin() : &WhiteSkin();
+  }
+};
+INSTANTIATE_TEST_SUITE_P(Skins, OurSkins, ::testing::Values("VarnelWhite", "VarnelDusk"),
+                         [](const auto& info) { return std::string(info.param); });
 
 int Section(StringView name) {
   return Skin().GetSkinIndex(name);
@@ -84,13 +112,13 @@ bool OpaqueAt(const TsMaskData& m, int x, int y) {
 }
 
 // The colours a section's text may stand on in a state: the section's own colour (over each
-// surface a transparent section may lie on) and the middle of its border picture when that
+// surface a transparent section may lie on: forms, the global colour, and fields) and the middle of its border picture when that
 // picture covers the section in this state.
 std::vector<Colour> Backgrounds(const TsGeneralData& d, int state) {
   const TsGenState& p = d.Props[size_t(std::min(state, 1))];
   const std::vector<Colour> surfaces = {FromValue(Skin().gd[size_t(Section(u"GLOBALINFO"))].Color),
                                         FromValue(Skin().gd[size_t(Section(u"FORM"))].Color),
-                                        FromValue(0xFFFFFF)};
+                                        FromValue(Skin().gd[size_t(Section(u"EDIT"))].Color)};
   std::vector<Colour> result;
   if (Skin().IsValidImgIndex(d.BorderIndex)) {
     const TsMaskData& m = Skin().ma[size_t(d.BorderIndex)];
@@ -109,7 +137,7 @@ std::vector<Colour> Backgrounds(const TsGeneralData& d, int state) {
 
 // --- Tests ----------------------------------------------------------------------------------
 
-TEST(BuiltinSkin, DefinesTheSixtyFourSectionsInOrder) {
+TEST_P(OurSkins, DefinesTheSixtyFourSectionsInOrder) {
   const std::vector<std::string> expected = {"GLOBALINFO",
                                              "DIVIDER",
                                              "GRIPH",
@@ -179,7 +207,7 @@ TEST(BuiltinSkin, DefinesTheSixtyFourSectionsInOrder) {
   EXPECT_EQ(names, expected);
 }
 
-TEST(BuiltinSkin, GlobalValues) {
+TEST_F(BuiltinSkin, GlobalValues) {
   const TsSkinData& g = Skin().SkinData;
   EXPECT_DOUBLE_EQ(g.Version, 7.0);
   const std::pair<const char*, int> values[] = {{"BORDERWIDTH", g.ExBorderWidth},
@@ -216,7 +244,7 @@ TEST(BuiltinSkin, GlobalValues) {
   EXPECT_FALSE(Skin().MasterBitmap->Empty());
 }
 
-TEST(BuiltinSkin, HasEveryPictureTheEngineLooksUp) {
+TEST_P(OurSkins, HasEveryPictureTheEngineLooksUp) {
   const std::pair<const char16_t*, std::vector<const char16_t*>> pictures[] = {
       {u"GLOBALINFO",
        {u"BOXCHECKED",    u"BOXUNCHECKED",  u"BOXGRAYED",      u"RADIOCHECKED", u"RADIOUNCHECKED",
@@ -292,7 +320,7 @@ TEST(BuiltinSkin, HasEveryPictureTheEngineLooksUp) {
     EXPECT_GE(index, 0);
 }
 
-TEST(BuiltinSkin, EveryPictureLiesInsideItsBitmapAndItsSlicesFitItsFrames) {
+TEST_P(OurSkins, EveryPictureLiesInsideItsBitmapAndItsSlicesFitItsFrames) {
   const win::Bitmap& master = *Skin().MasterBitmap;
   for (const TsMaskData& m : Skin().ma) {
     SCOPED_TRACE(StringToUtf8(m.ClassName) + "/" + StringToUtf8(m.PropertyName));
@@ -311,7 +339,7 @@ TEST(BuiltinSkin, EveryPictureLiesInsideItsBitmapAndItsSlicesFitItsFrames) {
 }
 
 // Pictures do not overlap; only the lone close button names the close button's own picture.
-TEST(BuiltinSkin, PicturesOfTheMasterBitmapDoNotOverlap) {
+TEST_P(OurSkins, PicturesOfTheMasterBitmapDoNotOverlap) {
   std::vector<const TsMaskData*> inMaster;
   for (const TsMaskData& m : Skin().ma)
     if (!m.Bmp) inMaster.push_back(&m);
@@ -332,7 +360,7 @@ TEST(BuiltinSkin, PicturesOfTheMasterBitmapDoNotOverlap) {
   }
 }
 
-TEST(BuiltinSkin, TextIsReadableInEveryState) {
+TEST_P(OurSkins, TextIsReadableInEveryState) {
   for (const TsGeneralData& d : Skin().gd) {
     for (int state = 0; state < std::max(1, d.States); ++state) {
       const Colour font = FromValue(d.Props[size_t(std::min(state, 1))].FontColor.Color);
@@ -357,7 +385,7 @@ TEST(BuiltinSkin, TextIsReadableInEveryState) {
 
 // The frame picture's margin (FORMOFFSET wide) lies outside the window: it may hold only the
 // window's soft shadow, never an opaque line or corner pixel.
-TEST(BuiltinSkin, TheFramePictureHoldsOnlyShadowOutsideTheWindow) {
+TEST_P(OurSkins, TheFramePictureHoldsOnlyShadowOutsideTheWindow) {
   const TsMaskData& ex = Skin().ma[size_t(Skin().ConstData.ExBorder)];
   ASSERT_TRUE(ex.Bmp);
   const int offs = Skin().SkinData.ExContentOffs;
@@ -376,7 +404,7 @@ TEST(BuiltinSkin, TheFramePictureHoldsOnlyShadowOutsideTheWindow) {
 
 // A border without a mask has its edges and middle copied pixel for pixel, key colour included,
 // so only its corner slices may hold key pixels (its rounded, cut-away corners).
-TEST(BuiltinSkin, BordersWithoutMaskKeepTheKeyColourInTheirCorners) {
+TEST_P(OurSkins, BordersWithoutMaskKeepTheKeyColourInTheirCorners) {
   for (const TsMaskData& m : Skin().ma) {
     if (m.ImgType != itisaBorder || m.MaskType != 0) continue;
     SCOPED_TRACE(StringToUtf8(m.ClassName) + "/" + StringToUtf8(m.PropertyName));
@@ -405,7 +433,7 @@ bool SameFrames(const TsMaskData& m, int a, int b) {
   return true;
 }
 
-TEST(BuiltinSkin, StatesLookDifferent) {
+TEST_P(OurSkins, StatesLookDifferent) {
   // Every picture with state frames shows each state differently.
   for (const TsMaskData& m : Skin().ma) {
     for (int a = 0; a < m.ImageCount; ++a)
@@ -434,7 +462,7 @@ TEST(BuiltinSkin, StatesLookDifferent) {
   }
 }
 
-TEST(BuiltinSkin, ArchiveHoldsTheSkinFilesAndStaysSmall) {
+TEST_F(BuiltinSkin, ArchiveHoldsTheSkinFilesAndStaysSmall) {
   const TacBuiltinSkin* skin = FindBuiltinSkin(kBuiltinSkinName);
   ASSERT_NE(skin, nullptr);
   EXPECT_LE(skin->Data.size(), size_t(110 * 1024));

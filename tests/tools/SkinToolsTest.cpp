@@ -60,31 +60,37 @@ TEST(SkinTools, DumpsTheBuiltInSkin) {
   EXPECT_EQ(dump.out.find("OUTSIDE"), std::string::npos);
 }
 
-// The committed skin is what the generator draws: a change to the generator or its look that
-// was not regenerated into resources/skins/VarnelWhite shows up here.
-TEST(SkinTools, GeneratedSkinMatchesTheCommittedFiles) {
-  char tmpl[] = "/tmp/quillet-skinart-XXXXXX";
-  ASSERT_NE(::mkdtemp(tmpl), nullptr);
-  const std::string dir = tmpl;
-  ToolRun art = Exec(std::string(SKINART_EXE) + " '" + dir + "'");
-  ASSERT_EQ(art.status, 0) << art.out;
-  const String committed =
-      PathJoin(Utf8ToString(QUILLET_SOURCE_DIR), u"resources/skins/VarnelWhite");
-  auto names = [](StringView path) {
-    std::vector<String> result;
-    for (const DirEntry& e : ListDirectory(path)) result.push_back(e.name);
-    return result;
-  };
-  const std::vector<String> expected = names(committed);
-  EXPECT_EQ(names(Utf8ToString(dir)), expected);
-  EXPECT_EQ(expected.size(), 15u);
-  for (const String& name : expected) {
-    EXPECT_TRUE(ReadWholeFile(PathJoin(Utf8ToString(dir), name)) ==
-                ReadWholeFile(PathJoin(committed, name)))
-        << StringToUtf8(name) << " differs from what skinart draws";
+// The committed skins are what the generator draws: a change to the generator or a look that
+// was not regenerated into resources/skins/ shows up here.
+TEST(SkinTools, GeneratedSkinsMatchTheCommittedFiles) {
+  for (const char* look : {"VarnelWhite", "VarnelDusk"}) {
+    SCOPED_TRACE(look);
+    char tmpl[] = "/tmp/quillet-skinart-XXXXXX";
+    ASSERT_NE(::mkdtemp(tmpl), nullptr);
+    const std::string dir = tmpl;
+    // The built-in skin is the default look.
+    const std::string which = std::string(look) == "VarnelWhite" ? "" : std::string(" ") + look;
+    ToolRun art = Exec(std::string(SKINART_EXE) + " '" + dir + "'" + which);
+    ASSERT_EQ(art.status, 0) << art.out;
+    const String committed =
+        PathJoin(PathJoin(Utf8ToString(QUILLET_SOURCE_DIR), u"resources/skins"), Utf8ToString(look));
+    auto names = [](StringView path) {
+      std::vector<String> result;
+      for (const DirEntry& e : ListDirectory(path)) result.push_back(e.name);
+      return result;
+    };
+    const std::vector<String> expected = names(committed);
+    EXPECT_EQ(names(Utf8ToString(dir)), expected);
+    EXPECT_EQ(expected.size(), 15u);
+    for (const String& name : expected) {
+      EXPECT_TRUE(ReadWholeFile(PathJoin(Utf8ToString(dir), name)) ==
+                  ReadWholeFile(PathJoin(committed, name)))
+          << StringToUtf8(name) << " differs from what skinart draws";
+    }
+    std::system(("rm -rf '" + dir + "'").c_str());
   }
   EXPECT_EQ(Exec(std::string(SKINART_EXE)).status, 2);
-  std::system(("rm -rf '" + dir + "'").c_str());
+  EXPECT_EQ(Exec(std::string(SKINART_EXE) + " /tmp/x Unknown").status, 2);
 }
 
 }  // namespace

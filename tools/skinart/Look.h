@@ -1,6 +1,7 @@
 #pragma once
-// The look of the built-in skin "VarnelWhite": every colour, radius and size the picture
-// generator uses. Change the skin here; SkinArt.cpp only says where each value goes.
+// The looks of our skins: the built-in "VarnelWhite" and the dark "VarnelDusk". Every colour,
+// radius and size the picture generator uses; change a skin here, SkinArt.cpp only says where
+// each value goes.
 
 #include <cstdint>
 
@@ -16,6 +17,10 @@ struct Rgb {
 };
 
 struct Look {
+  // The skin's own words ([GLOBALINFO] AUTHOR and DESCRIPTION, shown where skins are chosen).
+  const char* author = "The Quillet developers";
+  const char* description = "Light surfaces, a soft blue accent and rounded corners";
+
   // Text.
   Rgb ink{0x212121};           // body text everywhere (also the skin's global FONTCOLOR)
   Rgb inkSoft{0x4A4F57};       // status bar and other secondary text
@@ -34,6 +39,10 @@ struct Look {
   Rgb globalColor{0xEBEBEB};     // [GLOBALINFO] COLOR
   Rgb globalHotColor{0xF5F5F5};  // [GLOBALINFO] HOTCOLOR
   Rgb globalBorder{0xEDEDED};    // [GLOBALINFO] BORDERCOLOR
+  Rgb button{0xFFFFFF};          // the face of push buttons and spin buttons
+  Rgb iconLine{0xF5F6F8};        // the glyph column of popup menus
+  Rgb colHeader{0xF6F7F9};       // list column headers
+  Rgb sliderChannel{0xD3D8DF};   // the groove of track bars
 
   // Lines.
   Rgb line{0xD2D6DC};        // separators, group frames, panel edges
@@ -76,6 +85,8 @@ struct Look {
   double strokeGlyph = 1.25;  // title-button and arrow glyph strokes
 
   // Shadows (alpha at the very edge of the shape, and how far they reach).
+  Rgb shadow{0x1B2430};       // the window shadow of the extended frame
+  int shadow1Color = 6705944;  // [GLOBALINFO] SHADOW1COLOR (a skin value, 0x00BBGGRR)
   int shadowAlphaActive = 70;
   int shadowAlphaIdle = 38;
   double shadowSpread = 6.5;  // Gaussian width in pixels
@@ -83,5 +94,62 @@ struct Look {
 };
 
 inline constexpr Look kLook{};
+
+// The same shapes at night: dark grey surfaces, light text and a brighter blue accent, every text
+// colour at least 4.5 : 1 on what it stands on.
+constexpr Look MakeDuskLook() {
+  Look l;
+  l.description = "Dark grey surfaces, light text and a bright blue accent";
+  l.ink = {0xE6E8EB};
+  l.inkSoft = {0xB4B9C1};
+  l.inkTitleIdle = {0x9EA4AD};
+  l.link = {0x7FB0FF};
+  l.linkHot = {0xA8C8FF};
+  l.paper = {0x1E2024};
+  l.chrome = {0x2B2E33};
+  l.chromeIdle = {0x26292D};
+  l.chromeDeep = {0x33373D};
+  l.track = {0x2A2D31};
+  l.trackHot = {0x373B41};
+  l.mdi = {0x18191C};
+  l.globalColor = {0x2B2E33};
+  l.globalHotColor = {0x33373D};
+  l.globalBorder = {0x2B2E33};
+  l.button = {0x3A3F46};
+  l.iconLine = {0x26292D};
+  l.colHeader = {0x303338};
+  l.sliderChannel = {0x4A4F57};
+  l.line = {0x454A52};
+  l.lineStrong = {0x5E646E};
+  l.frameLine = {0x50565F};
+  l.frameLineIdle = {0x3E434A};
+  l.accent = {0x4C8DF0};
+  l.accentHot = {0x5A98F5};
+  l.accentPressed = {0x3C78D6};
+  l.accentText = {0x9CC2FF};
+  l.hotFill = {0x2F4A70};
+  l.hotLine = {0x4A6FA5};
+  l.pressedFill = {0x264063};
+  l.pressedLine = {0x5A8AD0};
+  l.selection = {0x2F5A8F};
+  l.selectionIdle = {0x3A4250};
+  l.extraLine = {0x2A3A52};
+  l.captionHot = {0x3A3F47};
+  l.captionPressed = {0x474D57};
+  l.closeHot = {0xD9434A};
+  l.closePressed = {0xB8333A};
+  l.closeGlyphHot = {0xFFFFFF};
+  l.glyph = {0xD0D4DA};
+  l.glyphSoft = {0x8E949D};
+  l.thumb = {0x4A4F57};
+  l.thumbHot = {0x5E646D};
+  l.thumbPressed = {0x2F5A8F};
+  l.shadow = {0x000000};
+  l.shadow1Color = 0;
+  l.shadowAlphaActive = 110;
+  l.shadowAlphaIdle = 70;
+  return l;
+}
+inline constexpr Look kDuskLook = MakeDuskLook();
 
 }  // namespace skinart

@@ -1,4 +1,5 @@
-// skinart OUTDIR: draws the built-in skin "VarnelWhite" into OUTDIR (resources/skins/VarnelWhite):
+// skinart OUTDIR [LOOK]: draws one of our skins into OUTDIR: "VarnelWhite" (the default; the
+// built-in skin, resources/skins/VarnelWhite) or "VarnelDusk" (resources/skins/VarnelDusk):
 // the options text "Options.dat", the master bitmap "Master.bmp" with every small picture, the
 // big button "ButtonHuge.bmp", the window frame template "Exbor.png" and the glow pictures.
 //
@@ -26,7 +27,9 @@
 namespace {
 
 using namespace skinart;
-const Look& L = kLook;
+// The look being drawn, chosen once by main before anything is drawn.
+Look gLook = kLook;
+const Look& L = gLook;
 
 // The fixed geometry of the extended window frame: these values belong to the skin's
 // [GLOBALINFO] and the frame template is drawn to match them.
@@ -424,7 +427,7 @@ Bytes ExtendedFrameTemplate() {
     // The shadow is cast from one pixel lower; its core keeps the shadow's own depth, so the
     // row it shows below the window and the pixels beside the rounded corners stay soft.
     const int depth = active ? L.shadowAlphaActive : L.shadowAlphaIdle;
-    win::Bitmap frame = Halo(fw, fh, x, y + 1, w, h, L.radiusWindow, Rgb{0x1B2430}, depth,
+    win::Bitmap frame = Halo(fw, fh, x, y + 1, w, h, L.radiusWindow, L.shadow, depth,
                              L.shadowSpread, depth);
     frame = Paint(
         fw, fh,
@@ -476,15 +479,15 @@ void Describe(SkinWriter& skin, const String& dir) {
   // Button-like plates shared by several sections.
   const std::vector<Plate> hotPlates = {kClear, Both(L.hotFill, L.hotLine),
                                         Both(L.pressedFill, L.pressedLine)};
-  const std::vector<Plate> buttonPlates = {Both(L.paper, L.lineStrong), Both(L.hotFill, L.hotLine),
+  const std::vector<Plate> buttonPlates = {Both(L.button, L.lineStrong), Both(L.hotFill, L.hotLine),
                                            Both(L.pressedFill, L.pressedLine)};
   const std::vector<Rgb> arrowInks = {L.glyphSoft, L.glyph, L.accentText};
 
   {
     Section& s = skin.Add("GLOBALINFO");
     s.Set("VERSION", "7.0")
-        .Set("AUTHOR", "The Quillet developers")
-        .Set("DESCRIPTION", "Light surfaces, a soft blue accent and rounded corners")
+        .Set("AUTHOR", L.author)
+        .Set("DESCRIPTION", L.description)
         .Set("BORDERWIDTH", kBorderWidth)
         .Set("TITLEHEIGHT", kTitleHeight)
         .Set("MAXHEIGHT", kMaxHeight)
@@ -493,7 +496,7 @@ void Describe(SkinWriter& skin, const String& dir) {
         .Set("ALIGNOFFSET", 0)
         .Set("CENTEROFFSET", kCenterOffset)
         .Set("BORDERMODE", 1)
-        .Set("SHADOW1COLOR", 6705944)
+        .Set("SHADOW1COLOR", L.shadow1Color)
         .Set("SHADOW1OFFSET", 1)
         .Set("SHADOW1BLUR", 2)
         .Set("SHADOW1TRANSPARENCY", 0)
@@ -612,7 +615,7 @@ void Describe(SkinWriter& skin, const String& dir) {
         "BORDERSMASK",
         skin.Border(PlateFrames(12, 12, 0, L.radiusControl, {Outlined(L.line)}), 1, 4, 4, 4, 4, 0));
   }
-  SkinWriter::Colours(skin.Add("ICOLINE"), Flat(Rgb{0xF5F6F8}));
+  SkinWriter::Colours(skin.Add("ICOLINE"), Flat(L.iconLine));
   {
     Section& s = skin.Add("MAINMENU");
     SkinWriter::Colours(s, Flat(L.paper));
@@ -678,7 +681,7 @@ void Describe(SkinWriter& skin, const String& dir) {
     Section& s = skin.Add("TRACKBAR");
     SkinWriter::Colours(s, Clear(3));
     s.Picture("SLIDERCHANNEL",
-              skin.Border(PlateFrames(12, 4, 0, 2, {Filled(Rgb{0xD3D8DF})}), 1, 3, 1, 3, 1, 4));
+              skin.Border(PlateFrames(12, 4, 0, 2, {Filled(L.sliderChannel)}), 1, 3, 1, 3, 1, 4));
     const win::Bitmap thumb = PaintFrames(3, 14, 14, [](cairo_t* cr, int i) {
       const Plate p = i == 0   ? Both(L.paper, L.lineStrong)
                       : i == 1 ? Both(L.hotFill, L.accent)
@@ -826,7 +829,7 @@ void Describe(SkinWriter& skin, const String& dir) {
   }
   {
     Section& s = skin.Add("COLHEADER");
-    SkinWriter::Colours(s, States{3, Rgb{0xF6F7F9}, L.ink, L.hotFill, L.ink});
+    SkinWriter::Colours(s, States{3, L.colHeader, L.ink, L.hotFill, L.ink});
     s.Picture("BORDERSMASK", skin.Border(PaintFrames(3, 8, 8,
                                                      [](cairo_t* cr, int i) {
                                                        cairo_rectangle(cr, 7, 0, 1, 8);
@@ -874,10 +877,12 @@ void Describe(SkinWriter& skin, const String& dir) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: skinart OUTDIR\n");
+  const std::string look = argc == 3 ? argv[2] : "VarnelWhite";
+  if ((argc != 2 && argc != 3) || (look != "VarnelWhite" && look != "VarnelDusk")) {
+    std::fprintf(stderr, "usage: skinart OUTDIR [VarnelWhite|VarnelDusk]\n");
     return 2;
   }
+  if (look == "VarnelDusk") gLook = kDuskLook;
   try {
     const String dir = Utf8ToString(argv[1]);
     SkinWriter skin;

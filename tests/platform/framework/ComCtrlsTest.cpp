@@ -401,3 +401,56 @@ TEST_F(ComCtrlsTest, EdgesAndBorderWidthFrameTheClientArea) {
 
 }  // namespace
 }  // namespace fwtest
+
+namespace fwtest {
+namespace {
+
+// The track bar on a plain form: the mouse drags and pages it, the keys step it, its range
+// clamps it, and every change of Position is reported.
+TEST_F(FrameworkTest, TrackBarFollowsTheMouseAndTheKeysWithinItsRange) {
+  TComponentPtr<TForm> form(NewComponent<TForm>(nullptr));
+  form->SetBounds(50, 50, 300, 100);
+  auto* bar = NewComponent<TTrackBar>(form.get());
+  bar->SetParent(form.get());
+  bar->SetBounds(10, 10, 213, 26);  // 200 pixels of travel
+  bar->SetMax(100);
+  bar->SetPageSize(10);
+  std::vector<int> changes;
+  bar->OnChange = [&](TObject*) { changes.push_back(bar->Position()); };
+  form->Show();
+  Application->ProcessMessages();
+  auto at = [&](int x) { return bar->ClientToScreen(POINT{x, bar->Height() / 2}); };
+
+  // A click on the groove beside the thumb pages towards it; dragging the thumb follows the mouse.
+  backend->Click(at(150));
+  Application->ProcessMessages();
+  EXPECT_EQ(bar->Position(), 10);
+  const RECT thumb = bar->ThumbRect();
+  backend->MoveTo(at((thumb.left + thumb.right) / 2));
+  backend->Press();
+  backend->MoveTo(at((thumb.left + thumb.right) / 2 + 100));
+  Application->ProcessMessages();
+  EXPECT_EQ(bar->Position(), 60);
+  backend->MoveTo(at(1000));  // beyond the end: held at Max
+  backend->Release();
+  Application->ProcessMessages();
+  EXPECT_EQ(bar->Position(), 100);
+  EXPECT_TRUE(bar->Focused());
+
+  const std::pair<uint32_t, int> keys[] = {{VK_LEFT, 99}, {VK_PRIOR, 89}, {VK_HOME, 0},
+                                           {VK_UP, 0},    {VK_NEXT, 10},  {VK_END, 100}};
+  for (const auto& [key, expected] : keys) {
+    backend->Key(key);
+    Application->ProcessMessages();
+    EXPECT_EQ(bar->Position(), expected) << key;
+  }
+  bar->SetPosition(-5);
+  EXPECT_EQ(bar->Position(), 0);
+  bar->SetMax(-10);  // Min follows a smaller Max
+  EXPECT_EQ(bar->Min(), -10);
+  EXPECT_EQ(bar->Position(), -10);
+  EXPECT_EQ(changes, (std::vector<int>{10, 60, 100, 99, 89, 0, 10, 100, 0, -10}));
+}
+
+}  // namespace
+}  // namespace fwtest

@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <vector>
+
 #include "skin/data/acSkinPaths.h"
 #include "skin/data/acSkinStore.h"
 #include "SkinFixtures.h"
@@ -37,6 +42,104 @@ TEST(SkinPaths, GetFullSkinDirectory) {
   for (const Case& c : cases) {
     EXPECT_EQ(GetFullSkinDirectory(c.dir, c.app), c.expected) << StringToUtf8(c.dir);
   }
+}
+
+// Sets environment variables for one scope and puts them back as they were.
+class TEnvironment {
+ public:
+  ~TEnvironment() {
+    for (auto it = FSaved.rbegin(); it != FSaved.rend(); ++it) {
+      if (it->second)
+        setenv(it->first.c_str(), it->second->c_str(), 1);
+      else
+        unsetenv(it->first.c_str());
+    }
+  }
+  // A null value unsets the variable.
+  void Set(const char* name, const char* value) {
+    const char* old = std::getenv(name);
+    FSaved.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
+    if (value)
+      setenv(name, value, 1);
+    else
+      unsetenv(name);
+  }
+
+ private:
+  std::vector<std::pair<std::string, std::optional<std::string>>> FSaved;
+};
+
+TEST(SkinPaths, TheDesignedDirectoryStandsForTheDataFolders) {
+  struct Case {
+    const char* what;
+    const char16_t* skinDirectory;
+    const char *dataHome, *dataDirs;
+    std::vector<String> expected;
+  } cases[] = {
+      {"both set", u"c:\\Skins", "/home/u/data", "/opt/a:/opt/b/",
+       {u"/home/u/data/quillet/skins", u"/opt/a/quillet/skins", u"/opt/b/quillet/skins",
+        u"/opt/q/share/quillet/skins"}},
+      {"unset: the standard defaults", u"C:\\SKINS", nullptr, nullptr,
+       {u"/home/u/.local/share/quillet/skins", u"/usr/local/share/quillet/skins",
+        u"/usr/share/quillet/skins", u"/opt/q/share/quillet/skins"}},
+      {"relative and empty entries are ignored", u"c:\\Skins", "rel/data", "::rel:/usr/share",
+       {u"/home/u/.local/share/quillet/skins", u"/usr/share/quillet/skins",
+        u"/opt/q/share/quillet/skins"}},
+      {"the program's prefix is listed once", u"c:\\Skins", "/home/u/data", "/opt/q/share",
+       {u"/home/u/data/quillet/skins", u"/opt/q/share/quillet/skins"}},
+      {"an explicit path is used as written", u"/srv/skins", "/home/u/data", "/opt/a",
+       {u"/srv/skins"}},
+      {"a relative one is under the program", u"Skins", "/home/u/data", "/opt/a",
+       {u"/opt/q/bin/Skins"}},
+  };
+  TEnvironment env;
+  env.Set("HOME", "/home/u");
+  for (const Case& c : cases) {
+    env.Set("XDG_DATA_HOME", c.dataHome);
+    env.Set("XDG_DATA_DIRS", c.dataDirs);
+    EXPECT_EQ(SkinSearchDirectories(c.skinDirectory, u"/opt/q/bin/"), c.expected) << c.what;
+  }
+}
+
+TEST(SkinPaths, ASkinIsFoundInTheFirstFolderThatHoldsIt) {
+  skintest::TempDir dir;
+  const String user = dir / u"user", system = dir / u"system", missing = dir / u"missing";
+  for (const String& folder : {user, system}) ASSERT_TRUE(ForceDirectories(PathJoin(folder, u"Both")));
+  skintest::WriteFile(PathJoin(user, u"Both.asz"), Text("a"));
+  skintest::WriteFile(PathJoin(system, u"Both.asz"), Text("a"));
+  skintest::WriteFile(PathJoin(system, u"Both/Options.dat"), Text(""));
+  skintest::WriteFile(PathJoin(user, u"Both/Options.dat"), Text(""));
+  ASSERT_TRUE(ForceDirectories(PathJoin(system, u"Dark")));
+  skintest::WriteFile(PathJoin(system, u"Dark/OPTIONS.DAT"), Text(""));
+  ASSERT_TRUE(ForceDirectories(PathJoin(user, u"Empty")));  // no options text: not a skin
+  skintest::WriteFile(PathJoin(system, u"Empty.asz"), Text("a"));
+  skintest::WriteFile(dir / u"Outside.asz", Text("a"));
+
+  const std::vector<String> folders = {missing, user, system};
+  struct Case {
+    const char16_t* name;
+    bool preferDirectory;
+    String directory;
+    bool packed;
+  } cases[] = {
+      {u"Both", false, user, true},  // in both folders: the user's, the archive within it
+      {u"Both", true, user, false},  // the external editor's unpacked copy
+      {u"Dark", false, system, false},
+      {u"Empty", false, system, true},
+      {u"Nothing", false, u"", false},
+      {u"../Outside", false, u"", false},
+      {u"..", false, u"", false},
+      {u"", false, u"", false},
+  };
+  for (const Case& c : cases) {
+    const TacSkinLocation at = LocateSkin(folders, c.name, c.preferDirectory);
+    EXPECT_EQ(at.Directory, c.directory) << StringToUtf8(c.name);
+    EXPECT_EQ(at.Packed, c.packed) << StringToUtf8(c.name);
+  }
+
+  std::vector<String> names;
+  GetSkinNames(TsStoredSkins(), folders, names);
+  EXPECT_EQ(names, (std::vector<String>{u"Both", u"Dark", u"Empty"}));
 }
 
 TEST(SkinPaths, FilesAreFoundWithoutRegardToCase) {
