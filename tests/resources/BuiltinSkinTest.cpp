@@ -490,7 +490,7 @@ bool SameColour(win::Bgra a, win::Bgra b) { return a.r == b.r && a.g == b.g && a
 // A hot title button's glow is shown in a window the button's size plus the glow margin on
 // every side. There the nine-slice picture must come out exactly as drawn: the halo once, not
 // squeezed over itself. Every button the frame can show has one, dialogs' small buttons too.
-TEST(BuiltinSkin, TitleButtonGlowsFitTheirGlowWindowsUnstretched) {
+TEST_P(OurSkins, TitleButtonGlowsFitTheirGlowWindowsUnstretched) {
   const int margin = Skin().SkinData.BICloseGlowMargin;
   ASSERT_EQ(margin, 20);
   for (const char16_t* name : {u"BICONCLOSE", u"BICONMAX", u"BICONNORM", u"BICONMIN", u"BICLOSEALONE",
@@ -523,7 +523,7 @@ TEST(BuiltinSkin, TitleButtonGlowsFitTheirGlowWindowsUnstretched) {
 
 // Without extended borders the title band is the FORMTITLE border painted across the caption:
 // its top edge must run along the whole width, not only in the corners.
-TEST(BuiltinSkin, TheTitleBandsEdgesRunAlongAWindowsWholeWidth) {
+TEST_P(OurSkins, TheTitleBandsEdgesRunAlongAWindowsWholeWidth) {
   const int title = Section(u"FORMTITLE");
   ASSERT_GE(title, 0);
   const int border = Skin().gd[size_t(title)].BorderIndex;
@@ -546,7 +546,7 @@ TEST(BuiltinSkin, TheTitleBandsEdgesRunAlongAWindowsWholeWidth) {
 
 // BIKEEPHUE 2: the close button keeps its colours under a hue change, the lone close button
 // (a window with neither minimise nor maximise) as well; the maximise button does not.
-TEST(BuiltinSkin, AHueChangeKeepsBothCloseButtonsColours) {
+TEST_F(BuiltinSkin, AHueChangeKeepsBothCloseButtonsColours) {
   ASSERT_EQ(Skin().SkinData.BIKeepHUE, 2);
   const TacBuiltinSkin* builtin = FindBuiltinSkin(kBuiltinSkinName);
   TacSkinContent shifted = LoadSkinArchive(builtin->Data);
