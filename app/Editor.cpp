@@ -13,6 +13,7 @@
 #include "platform/framework/SysUtils.h"
 #include "platform/windows/VirtualKeys.h"
 #include "skin/controls/sSkinControls.h"
+#include "skin/window/sSkinProvider.h"
 
 using namespace win;
 
@@ -548,6 +549,7 @@ void RegisterEditorClasses() {
   RegisterExtControls();
   RegisterComCtrls();
   RegisterButtons();
+  RegisterSkinProviderClasses();
   RegisterClass<TMainForm>(u"TMainForm");
 
 #define QUILLET_HANDLER(Name) RegisterHandler<TMainForm>(u"" #Name, &TMainForm::Name)

@@ -1,6 +1,7 @@
 // Quillet's entry point: the application, the main window and the Change Case dialog, then the
 // message loop until the main window closes. Once the window shows, the work that programs no
 // longer running left in recovery copies is offered; then "quillet FILE" opens FILE.
+// "quillet /acpreview" is the skin editor's preview, which opens no document.
 
 #include <cstdio>
 #include <cstdlib>
@@ -10,6 +11,7 @@
 #include "app/Editor.h"
 #include "platform/backends/x11/X11Backend.h"
 #include "platform/base/Errors.h"
+#include "skin/window/sSkinProvider.h"
 
 namespace {
 
@@ -38,6 +40,7 @@ int main(int argc, char** argv) {
     Application->Initialize();
     RegisterEditorClasses();
     Application->SetTitle(u"Quillet");
+    acPreviewMode = argc > 1 && std::string(argv[1]) == "/acpreview";
     Application->CreateForm(MainForm);
     Application->CreateForm(ChangeCaseDlg);
     MainForm->Show();
@@ -46,7 +49,7 @@ int main(int argc, char** argv) {
     } catch (...) {
       Application->HandleException(MainForm);
     }
-    if (argc > 1) {
+    if (argc > 1 && !acPreviewMode) {
       try {
         MainForm->OpenCommandLineFile(FullPath(argv[1]));
       } catch (...) {

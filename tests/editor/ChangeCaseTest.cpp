@@ -5,6 +5,7 @@
 #include "editor/CaseChange.h"
 #include "editor/EditorGuards.h"
 #include "skin/controls/sSkinControls.h"
+#include "skin/window/sSkinProvider.h"
 #include "tests/editor/EditorTestSupport.h"
 
 namespace {
@@ -18,6 +19,7 @@ class ChangeCaseTest : public EditorLogicTest {
     EditorLogicTest::SetUp();
     RegisterSkinControls();  // the dialog's buttons are skinned ones
     RegisterChangeCaseDlgClasses();
+    RegisterSkinProviderClasses();  // the dialog's description holds its frame provider
     CaseFormat = cfSentencecase;
   }
   // Shows the dialog, clicks the choice (when given) and then the button.

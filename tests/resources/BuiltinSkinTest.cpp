@@ -14,6 +14,8 @@
 #include "skin/data/acSkinContent.h"
 #include "skin/data/acSkinPack.h"
 #include "skin/data/acSkinStore.h"
+#include "skin/data/sSkinManager.h"
+#include "skin/render/sSectionPaint.h"
 
 namespace {
 
@@ -222,7 +224,8 @@ TEST(BuiltinSkin, HasEveryPictureTheEngineLooksUp) {
         u"GRIPIMAGE",     u"EXBORDER",      u"BICONCLOSE",     u"BICONMAX",     u"BICONMIN",
         u"BICONNORM",     u"BICONHELP",     u"BICLOSEALONE",   u"SICONCLOSE",   u"SICONMAX",
         u"SICONMIN",      u"SICONNORM",     u"SICONHELP",      u"TITLEBUTTON",  u"BICONCLOSEGLOW0",
-        u"BICONMAXGLOW0", u"BICONMINGLOW0", u"BICONNORMGLOW0"}},
+        u"BICONMAXGLOW0", u"BICONMINGLOW0", u"BICONNORMGLOW0", u"BICLOSEALONEGLOW0",
+        u"SICONCLOSEGLOW0", u"SICONMAXGLOW0", u"SICONMINGLOW0", u"SICONNORMGLOW0"}},
       {u"SCROLLBTNTOP", {u"BORDERSMASK", u"GLYPHMASK"}},
       {u"SCROLLBTNBOTTOM", {u"BORDERSMASK", u"GLYPHMASK"}},
       {u"SCROLLBTNLEFT", {u"BORDERSMASK", u"GLYPHMASK"}},
@@ -299,16 +302,15 @@ TEST(BuiltinSkin, EveryPictureLiesInsideItsBitmapAndItsSlicesFitItsFrames) {
                 m.R.left < m.R.right && m.R.top < m.R.bottom);
     ASSERT_GE(m.ImageCount, 1);
     EXPECT_EQ(m.R.Width() % m.ImageCount, 0) << "frames of unequal width";
-    const bool titleGlow = m.ClassName == u"GLOBALINFO" && m.PropertyName.ends_with(u"GLOW0");
-    if (m.ImgType == itisaBorder || (m.ImgType == itisaGlow && !titleGlow)) {
-      // A negative middle would make the engine skip the picture. The title-button glows are
-      // shown whole by the button fade and deliberately leave the nine-slice glow empty.
+    if (m.ImgType == itisaBorder || m.ImgType == itisaGlow) {
+      // A negative middle would make the engine skip the picture.
       EXPECT_GE(MaskFrameWidth(m) - m.WL - m.WR, 0);
       EXPECT_GE(MaskFrameHeight(m) - m.WT - m.WB, 0);
     }
   }
 }
 
+// Pictures do not overlap; only the lone close button names the close button's own picture.
 TEST(BuiltinSkin, PicturesOfTheMasterBitmapDoNotOverlap) {
   std::vector<const TsMaskData*> inMaster;
   for (const TsMaskData& m : Skin().ma)
@@ -320,7 +322,9 @@ TEST(BuiltinSkin, PicturesOfTheMasterBitmapDoNotOverlap) {
       const win::RECT& b = inMaster[j]->R;
       const bool apart =
           a.right <= b.left || b.right <= a.left || a.bottom <= b.top || b.bottom <= a.top;
-      EXPECT_TRUE(apart) << StringToUtf8(inMaster[i]->ClassName) << "/"
+      const bool closeTwice = a == b && inMaster[i]->PropertyName == u"BICONCLOSE" &&
+                              inMaster[j]->PropertyName == u"BICLOSEALONE";
+      EXPECT_TRUE(apart || closeTwice) << StringToUtf8(inMaster[i]->ClassName) << "/"
                          << StringToUtf8(inMaster[i]->PropertyName) << " overlaps "
                          << StringToUtf8(inMaster[j]->ClassName) << "/"
                          << StringToUtf8(inMaster[j]->PropertyName);
@@ -441,13 +445,99 @@ TEST(BuiltinSkin, ArchiveHoldsTheSkinFilesAndStaysSmall) {
   EXPECT_EQ(names,
             (std::set<std::string>{"ButtonHuge.bmp", "Master.bmp", "Exbor.png", "GlowBtn.png",
                                    "GlowClose.png", "GlowH.png", "GlowMax.png", "GlowMin.png",
-                                   "GlowNorm.png", "GlowWhite.png"}));
+                                   "GlowNorm.png", "GlowWhite.png", "GlowSClose.png", "GlowSMax.png",
+                                   "GlowSMin.png", "GlowSNorm.png"}));
 
   TsStoredSkins stored;
   AddBuiltinSkins(stored);
   ASSERT_EQ(stored.IndexOf(kBuiltinSkinName), 0);
   EXPECT_TRUE(std::ranges::equal(stored.Items(0).PackedData, skin->Data));
   EXPECT_EQ(FindBuiltinSkin(u"VarnelWhite"), nullptr);
+}
+
+// --- Pictures at the size the window frame uses them ---------------------------------------
+
+bool SameColour(win::Bgra a, win::Bgra b) { return a.r == b.r && a.g == b.g && a.b == b.b; }
+
+// A hot title button's glow is shown in a window the button's size plus the glow margin on
+// every side. There the nine-slice picture must come out exactly as drawn: the halo once, not
+// squeezed over itself. Every button the frame can show has one, dialogs' small buttons too.
+TEST(BuiltinSkin, TitleButtonGlowsFitTheirGlowWindowsUnstretched) {
+  const int margin = Skin().SkinData.BICloseGlowMargin;
+  ASSERT_EQ(margin, 20);
+  for (const char16_t* name : {u"BICONCLOSE", u"BICONMAX", u"BICONNORM", u"BICONMIN", u"BICLOSEALONE",
+                               u"SICONCLOSE", u"SICONMAX", u"SICONNORM", u"SICONMIN"}) {
+    SCOPED_TRACE(StringToUtf8(name));
+    const int button = Picture(u"GLOBALINFO", name);
+    const int glow = Picture(u"GLOBALINFO", String(name) + u"GLOW0");
+    ASSERT_GE(button, 0);
+    ASSERT_GE(glow, 0);
+    const TsMaskData& b = Skin().ma[size_t(button)];
+    const TsMaskData& g = Skin().ma[size_t(glow)];
+    ASSERT_TRUE(g.Bmp);
+    const int w = MaskFrameWidth(b) + 2 * margin, h = MaskFrameHeight(b) + 2 * margin;
+    EXPECT_EQ(g.Bmp->Width(), w);
+    EXPECT_EQ(g.Bmp->Height(), h);
+    // The middle of the nine slices is the button itself.
+    EXPECT_EQ(MaskFrameWidth(g) - g.WL - g.WR, MaskFrameWidth(b));
+    EXPECT_EQ(MaskFrameHeight(g) - g.WT - g.WB, MaskFrameHeight(b));
+    win::Bitmap painted(w, h);
+    PaintBorderMask(&painted, win::RECT{0, 0, w, h}, false, 0, Skin(), glow, TCacheInfo{});
+    int differ = 0;
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        const win::Bgra p = painted.Pixel32(x, y), q = g.Bmp->Pixel32(x, y);
+        differ += q.a != 0 && !SameColour(p, q);
+      }
+    EXPECT_EQ(differ, 0);
+  }
+}
+
+// Without extended borders the title band is the FORMTITLE border painted across the caption:
+// its top edge must run along the whole width, not only in the corners.
+TEST(BuiltinSkin, TheTitleBandsEdgesRunAlongAWindowsWholeWidth) {
+  const int title = Section(u"FORMTITLE");
+  ASSERT_GE(title, 0);
+  const int border = Skin().gd[size_t(title)].BorderIndex;
+  ASSERT_GE(border, 0);
+  const TsMaskData& m = Skin().ma[size_t(border)];
+  EXPECT_GT(MaskFrameWidth(m) - m.WL - m.WR, 0);
+  const int w = 400, h = 27;
+  for (int state : {0, 1}) {
+    SCOPED_TRACE(state);
+    win::Bitmap band(w, h);
+    PaintSection(title, u"FORMTITLE", TCacheInfo{}, -1, -1, &Skin(), &band, win::POINT{},
+                 win::RECT{0, 0, w, h}, state, true);
+    // The top row in the middle is the edge drawn in the corner next to it, not the fill.
+    const win::Bgra edge = band.Pixel32(m.WL, 0);
+    const win::Bgra fill = band.Pixel32(w / 2, h / 2);
+    EXPECT_FALSE(SameColour(edge, fill));
+    for (int x = m.WL; x < w - m.WR; ++x) EXPECT_TRUE(SameColour(band.Pixel32(x, 0), edge)) << x;
+  }
+}
+
+// BIKEEPHUE 2: the close button keeps its colours under a hue change, the lone close button
+// (a window with neither minimise nor maximise) as well; the maximise button does not.
+TEST(BuiltinSkin, AHueChangeKeepsBothCloseButtonsColours) {
+  ASSERT_EQ(Skin().SkinData.BIKeepHUE, 2);
+  const TacBuiltinSkin* builtin = FindBuiltinSkin(kBuiltinSkinName);
+  TacSkinContent shifted = LoadSkinArchive(builtin->Data);
+  ApplyHueOffset(shifted, 120);
+  auto frame = [](const TacSkinContent& c, StringView name) {
+    const TsMaskData& m = c.ma[size_t(c.GetMaskIndex(u"GLOBALINFO", name))];
+    const win::Bitmap& src = m.Bmp ? *m.Bmp : *c.MasterBitmap;
+    std::vector<uint32_t> pixels;
+    for (int y = m.R.top; y < m.R.bottom; ++y)
+      for (int x = m.R.left; x < m.R.right; ++x) {
+        const win::Bgra p = src.Pixel32(x, y);
+        pixels.push_back(uint32_t(p.r) << 16 | uint32_t(p.g) << 8 | p.b);
+      }
+    return pixels;
+  };
+  EXPECT_EQ(frame(shifted, u"BICONCLOSE"), frame(Skin(), u"BICONCLOSE"));
+  EXPECT_EQ(frame(shifted, u"BICLOSEALONE"), frame(Skin(), u"BICLOSEALONE"));
+  EXPECT_EQ(frame(shifted, u"SICONCLOSE"), frame(Skin(), u"SICONCLOSE"));
+  EXPECT_NE(frame(shifted, u"BICONMAX"), frame(Skin(), u"BICONMAX"));
 }
 
 }  // namespace

@@ -77,7 +77,7 @@ TEST(SkinTools, GeneratedSkinMatchesTheCommittedFiles) {
   };
   const std::vector<String> expected = names(committed);
   EXPECT_EQ(names(Utf8ToString(dir)), expected);
-  EXPECT_EQ(expected.size(), 11u);
+  EXPECT_EQ(expected.size(), 15u);
   for (const String& name : expected) {
     EXPECT_TRUE(ReadWholeFile(PathJoin(Utf8ToString(dir), name)) ==
                 ReadWholeFile(PathJoin(committed, name)))

@@ -385,9 +385,10 @@ win::Bitmap TabFrames(int side) {
 // with rounded bottom corners; the title section draws the top. The corners are cut with the key
 // colour (the window region follows them), so they must stay inside the corner slices: the
 // engine copies an edge's key pixels as they are.
-win::Bitmap WindowBorderFrames(bool title, double radius) {
+// 'width' leaves the border a middle column between its corner slices.
+win::Bitmap WindowBorderFrames(bool title, double radius, int width = 16) {
   const int s = 16;
-  return PaintFrames(2, s, s, [&](cairo_t* cr, int i) {
+  return PaintFrames(2, width, s, [&](cairo_t* cr, int i) {
     const Rgb fill = i ? L.chrome : L.chromeIdle, line = i ? L.frameLine : L.frameLineIdle;
     cairo_save(cr);
     if (title) {
@@ -395,10 +396,10 @@ win::Bitmap WindowBorderFrames(bool title, double radius) {
       cairo_scale(cr, 1, -1);  // the title's rounded corners are at the top
     }
     // Square top, rounded bottom: a taller rounded rectangle cut by the frame.
-    RoundRectPath(cr, 0, -s, s, 2 * s, radius);
+    RoundRectPath(cr, 0, -s, width, 2 * s, radius);
     SetColour(cr, fill);
     cairo_fill(cr);
-    RoundRectPath(cr, 0.5, -s, s - 1, 2 * s - 0.5, radius - 0.5);
+    RoundRectPath(cr, 0.5, -s, width - 1, 2 * s - 0.5, radius - 0.5);
     Stroke(cr, line, 1);
     cairo_restore(cr);
   });
@@ -536,38 +537,46 @@ void Describe(SkinWriter& skin, const String& dir) {
                                               cairo_fill(cr);
                                             }),
                                       1));
+    // The glow a hot title button shows around itself: the hot button with a halo of the
+    // glow margin on every side. The slices are the margin, so the picture's middle is the
+    // button itself and the glow window, which is the button plus the margin on every side,
+    // draws the picture exactly once, unstretched.
+    auto glow = [&](const char* name, const std::string& file, TitleGlyph g, int w, int h,
+                    bool newFile = true) {
+      if (newFile) skin.AddFile(file, TitleGlowPicture(g, w, h, kTitleGlowMargin));
+      std::string upper = file;
+      for (char& c : upper) c = char(std::toupper(static_cast<unsigned char>(c)));
+      const int slice = kTitleGlowMargin;
+      s.Set(std::string(name) + "GLOW0", FileValue(upper, 1, 0, 3, slice, slice, slice, slice, 4));
+    };
     struct TitleButton {
       const char* Name;
       TitleGlyph Glyph;
-      const char* GlowFile;  // the picture the hot button fades to, or none
+      const char* GlowFile;  // the picture of its glow, or none
     };
     const TitleButton big[] = {{"BICONCLOSE", TitleGlyph::Close, "GlowClose.png"},
-                               {"BICLOSEALONE", TitleGlyph::Close, nullptr},
                                {"BICONMAX", TitleGlyph::Max, "GlowMax.png"},
                                {"BICONNORM", TitleGlyph::Norm, "GlowNorm.png"},
                                {"BICONMIN", TitleGlyph::Min, "GlowMin.png"},
                                {"BICONHELP", TitleGlyph::Help, nullptr}};
     for (const TitleButton& b : big) {
-      s.Picture(b.Name, skin.Glyph(TitleButtonFrames(b.Glyph, kBigButtonW, kBigButtonH, 10), 3));
-      if (!b.GlowFile) continue;
-      skin.AddFile(b.GlowFile,
-                   TitleGlowPicture(b.Glyph, kBigButtonW, kBigButtonH, kTitleGlowMargin));
-      std::string upper = b.GlowFile;
-      for (char& c : upper) c = char(std::toupper(static_cast<unsigned char>(c)));
-      // Slices as wide as the whole halo: the fade shows the picture as it is, and the
-      // nine-slice glow window, which would misplace it around a button of this size, stays
-      // empty.
-      const int slice = 2 * kTitleGlowMargin;
-      s.Set(std::string(b.Name) + "GLOW0",
-            FileValue(upper, 1, 0, 3, slice, slice, slice, slice, 4));
+      const Value picture = skin.Glyph(TitleButtonFrames(b.Glyph, kBigButtonW, kBigButtonH, 10), 3);
+      s.Picture(b.Name, picture);
+      // The lone close button is the close button's own picture: a hue change that keeps the
+      // close button's colours (BIKEEPHUE) keeps the lone one's too.
+      if (b.Glyph == TitleGlyph::Close) s.Picture("BICLOSEALONE", picture);
+      if (b.GlowFile) glow(b.Name, b.GlowFile, b.Glyph, kBigButtonW, kBigButtonH);
     }
-    const std::pair<const char*, TitleGlyph> small[] = {{"SICONCLOSE", TitleGlyph::Close},
-                                                        {"SICONMAX", TitleGlyph::Max},
-                                                        {"SICONNORM", TitleGlyph::Norm},
-                                                        {"SICONMIN", TitleGlyph::Min},
-                                                        {"SICONHELP", TitleGlyph::Help}};
-    for (const auto& [name, glyph] : small)
-      s.Picture(name, skin.Glyph(TitleButtonFrames(glyph, kSmallButtonW, kSmallButtonH, 8), 3));
+    glow("BICLOSEALONE", "GlowClose.png", TitleGlyph::Close, kBigButtonW, kBigButtonH, false);
+    const TitleButton small[] = {{"SICONCLOSE", TitleGlyph::Close, "GlowSClose.png"},
+                                 {"SICONMAX", TitleGlyph::Max, "GlowSMax.png"},
+                                 {"SICONNORM", TitleGlyph::Norm, "GlowSNorm.png"},
+                                 {"SICONMIN", TitleGlyph::Min, "GlowSMin.png"},
+                                 {"SICONHELP", TitleGlyph::Help, nullptr}};
+    for (const TitleButton& b : small) {
+      s.Picture(b.Name, skin.Glyph(TitleButtonFrames(b.Glyph, kSmallButtonW, kSmallButtonH, 8), 3));
+      if (b.GlowFile) glow(b.Name, b.GlowFile, b.Glyph, kSmallButtonW, kSmallButtonH);
+    }
     s.Picture("TITLEBUTTON",
               skin.Glyph(PaintFrames(3, kBigButtonW, kBigButtonH,
                                      [](cairo_t* cr, int i) {
@@ -745,8 +754,10 @@ void Describe(SkinWriter& skin, const String& dir) {
   {
     Section& s = skin.Add("FORMTITLE");
     SkinWriter::Colours(s, States{2, L.chromeIdle, L.inkTitleIdle, L.chrome, L.ink});
-    s.Picture("BORDERSMASK",
-              skin.Border(WindowBorderFrames(true, L.radiusWindow), 2, 8, 8, 8, 1, 0, false));
+    // Two middle columns between the 8-pixel corners: the band's top and bottom edges run along
+    // the whole title.
+    s.Picture("BORDERSMASK", skin.Border(WindowBorderFrames(true, L.radiusWindow, 18), 2, 8, 8,
+                                         8, 1, 0, false));
   }
   for (const char* name : {"SPEEDBUTTON_SMALL", "SPEEDBUTTON"}) {
     Section& s = skin.Add(name);
