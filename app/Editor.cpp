@@ -13,6 +13,7 @@
 #include "platform/framework/SysUtils.h"
 #include "platform/windows/VirtualKeys.h"
 #include "skin/controls/sSkinControls.h"
+#include "skin/data/sSkinManagerHooks.h"
 #include "skin/window/sSkinProvider.h"
 
 using namespace win;
@@ -550,6 +551,7 @@ void RegisterEditorClasses() {
   RegisterComCtrls();
   RegisterButtons();
   RegisterSkinProviderClasses();
+  InstallSkinManagerHooks();
   RegisterClass<TMainForm>(u"TMainForm");
 
 #define QUILLET_HANDLER(Name) RegisterHandler<TMainForm>(u"" #Name, &TMainForm::Name)
