@@ -315,7 +315,9 @@ void TMenuItem::FillHandle() {
     mii.fMask = MIIM_FTYPE | MIIM_STATE | MIIM_ID | MIIM_DATA | MIIM_SUBMENU;
     String text = child->FCaption;
     if (child->IsLine()) {
+      // An owner-drawn separator keeps the separator type, so it is never selectable.
       mii.fType = MFT_SEPARATOR;
+      if (child->OwnerDrawn()) mii.fType |= MFT_OWNERDRAW;
     } else {
       mii.fMask |= MIIM_STRING;
       if (child->FShortCut != scNone && !bar) text += u"\t" + ShortCutToText(child->FShortCut);
