@@ -2,6 +2,7 @@
 
 #include "platform/framework/Forms.h"
 #include "platform/graphics/Gdi.h"
+#include "platform/windows/Menus.h"
 #include "platform/windows/Messages.h"
 #include "platform/windows/Windows.h"
 #include "skin/data/sConst.h"
@@ -65,6 +66,68 @@ void TacMnuWnd::PrepareCache() {
   BGChanged = false;
 }
 
+bool TacMnuWnd::ShowsPlainMenu() {
+  if (FPlainMenu < 0 && FOldProc) {
+    const HMENU menu = reinterpret_cast<HMENU>(CallWindowProcW(FOldProc, CtrlHandle, MN_GETHMENU, 0, 0));
+    const int count = GetMenuItemCount(menu);
+    if (count <= 0) return false;  // not laid out yet: ask again later
+    FPlainMenu = 1;
+    for (int i = 0; i < count; ++i) {
+      MENUITEMINFOW mii;
+      mii.fMask = MIIM_FTYPE;
+      if (GetMenuItemInfoW(menu, UINT(i), TRUE, &mii) && (mii.fType & MFT_OWNERDRAW)) FPlainMenu = 0;
+    }
+    if (FPlainMenu == 1) {
+      // Its region is cut once, from the border's corners, as an owner-drawn menu's is.
+      if (TsSkinableMenus* menus = SkinableMenusOf(SkinManager)) {
+        PrepareCache();
+        menus->CollectBorderCorners(FCacheBmp->Width(), FCacheBmp->Height());
+        menus->DrawWndBorder(CtrlHandle, FCacheBmp.get());
+      }
+    }
+  }
+  return FPlainMenu == 1;
+}
+
+void TacMnuWnd::PaintPlainItems(HDC DC) {
+  TsSkinableMenus* menus = SkinableMenusOf(SkinManager);
+  const HMENU menu = reinterpret_cast<HMENU>(CallWindowProcW(FOldProc, CtrlHandle, MN_GETHMENU, 0, 0));
+  if (!menus || !menu) return;
+  PrepareCache();
+  const int count = GetMenuItemCount(menu);
+  for (int i = 0; i < count; ++i) {
+    RECT r{};
+    if (!GetMenuItemRect(nullptr, menu, UINT(i), &r) || r.Width() <= 0 || r.Height() <= 0) continue;
+    POINT at{r.left, r.top};
+    ScreenToClient(CtrlHandle, &at);
+    const POINT bg{kMenuFrame + at.x, kMenuFrame + at.y};
+    auto picture = MakeBitmap32(r.Width(), r.Height());
+    const UINT state = GetMenuState(menu, UINT(i), MF_BYPOSITION);
+    if (state & MF_SEPARATOR) {
+      for (int y = 0; y < picture->Height(); ++y)
+        for (int x = 0; x < picture->Width(); ++x)
+          if (bg.x + x < FCacheBmp->Width() && bg.y + y < FCacheBmp->Height())
+            picture->Pixel32(x, y) = FCacheBmp->Pixel32(bg.x + x, bg.y + y);
+      menus->PaintDivider(*picture, 0);
+    } else {
+      char16_t buffer[256];
+      const int n = GetMenuStringW(menu, UINT(i), buffer, 256, MF_BYPOSITION);
+      const String text(buffer, size_t(std::max(0, n)));
+      const size_t tab = text.find(u'\t');
+      TacMenuItemLook look;
+      look.Caption = text.substr(0, tab);
+      if (tab != String::npos) look.ShortCut = text.substr(tab + 1);
+      look.Enabled = !(state & (MF_GRAYED | MF_DISABLED));
+      look.Checked = (state & MF_CHECKED) != 0;
+      look.Default = (state & MF_DEFAULT) != 0;
+      const bool hot = look.Enabled && (state & MF_HILITE);
+      menus->PaintItem(*picture, look, FCacheBmp.get(), bg, hot, false);
+      if (!look.Enabled) FadeDisabledItem(*picture, *FCacheBmp, bg);
+    }
+    CopyTo(DC, at.x, at.y, *picture, RECT{0, 0, picture->Width(), picture->Height()});
+  }
+}
+
 LRESULT TacMnuWnd::WndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   switch (msg) {
     case WM_DESTROY:
@@ -102,8 +165,18 @@ LRESULT TacMnuWnd::WndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         default:
           return 0;
       }
+    case WM_PAINT:
+      if (ShowsPlainMenu()) {
+        PAINTSTRUCT ps;
+        if (HDC dc = wParam ? reinterpret_cast<HDC>(wParam) : BeginPaint(hwnd, &ps)) {
+          PaintPlainItems(dc);
+          if (!wParam) EndPaint(hwnd, &ps);
+        }
+        return 0;
+      }
+      break;
     case WM_ERASEBKGND:
-      if (MenuShowing) {
+      if (MenuShowing || ShowsPlainMenu()) {
         PrepareCache();
         HDC dc = wParam ? reinterpret_cast<HDC>(wParam) : GetDC(hwnd);
         RECT client{};
@@ -115,7 +188,7 @@ LRESULT TacMnuWnd::WndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       }
       break;
     case WM_NCPAINT:
-      if (MenuShowing) {
+      if (MenuShowing || ShowsPlainMenu()) {
         RECT wr{};
         GetWindowRect(hwnd, &wr);
         win::Bitmap* picture = nullptr;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/graphics/Bitmap.h"
+#include "platform/graphics/GdiObjects.h"
 #include "platform/windows/WinDef.h"
 #include "platform/windows/WndProc.h"
 #include "platform/base/Strings.h"
@@ -32,8 +33,12 @@ class TacMnuWnd {
   win::LRESULT WndProc(win::HWND hwnd, win::UINT msg, win::WPARAM wParam, win::LPARAM lParam);
   void PrepareCache();
   void Restore();
+  // A menu of plain items (the system menu's): the adapter paints its items itself.
+  bool ShowsPlainMenu();
+  void PaintPlainItems(win::HDC DC);
 
   std::unique_ptr<win::Bitmap> FCacheBmp;
+  int FPlainMenu = -1;  // -1 not known yet
   win::WNDPROC FOldProc = nullptr;
   win::ScopedWndProc FProc;
 };

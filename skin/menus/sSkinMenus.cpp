@@ -334,6 +334,15 @@ void TsSkinableMenus::CollectCornerRuns(int MaskIndex, int PictureWidth, bool To
   }
 }
 
+void TsSkinableMenus::CollectBorderCorners(int Width, int Height) {
+  ArOR.clear();
+  const int mainIndex = FOwner->GetSkinIndex(u"MAINMENU");
+  const int border = mainIndex >= 0 ? FOwner->GetMaskIndex(mainIndex, u"MAINMENU", u"BORDERSMASK") : -1;
+  if (!FOwner->IsValidImgIndex(border)) return;
+  CollectCornerRuns(border, Width, true, 0);
+  CollectCornerRuns(border, Width, false, Height - FOwner->ma[size_t(border)].WB);
+}
+
 TacMenuInfo* TsSkinableMenus::PrepareMenuBG(TMenuItem* Item, int Width, int Height, HWND Wnd) {
   if (!FOwner->ComponentState().Contains(csDesigning)) DecideExtraLine(Item);
   TacMenuInfo info;
@@ -403,14 +412,8 @@ TacMenuInfo* TsSkinableMenus::PrepareMenuBG(TMenuItem* Item, int Width, int Heig
     }
     delete gExtraLine.Glyph;
     gExtraLine.Glyph = nullptr;
-    ArOR.clear();
-    if (FOwner->IsValidImgIndex(border)) {
-      CollectCornerRuns(border, Width, true, 0);
-      CollectCornerRuns(border, Width, false, Height - FOwner->ma[size_t(border)].WB);
-    }
-  } else {
-    ArOR.clear();
   }
+  CollectBorderCorners(Width, Height);
   if (Wnd) DrawWndBorder(Wnd, &bmp);
   MenuCache().push_back(std::move(info));
   return &MenuCache().back();
@@ -438,22 +441,11 @@ void TsSkinableMenus::DrawWndBorder(HWND Wnd, const win::Bitmap* MenuBmp) {
 // --- Drawing ---
 
 void TsSkinableMenus::DrawDivider(win::Bitmap& Canvas, const TacMenuInfo* Info, RECT ItemRect, bool FirstColumn) {
-  const int extra = FirstColumn ? ExtraWidth(Info) : 0;
-  const int w = ItemRect.Width(), h = ItemRect.Height();
-  RECT divider{extra + Margin + Spacing, 0, w - (extra + 2 * Margin + Spacing), h};
-  divider.left = std::max<int>(divider.left, extra + GlyphColumnWidth + 2);
   // The menu picture under the item first (its client starts 3 pixels into the window).
-  if (Info && Info->Bmp) CopyRectTo(Canvas, 0, 0, *Info->Bmp, RECT{3 + ItemRect.left, 3 + ItemRect.top, 3 + ItemRect.right, 3 + ItemRect.bottom});
-  const int index = FOwner->GetSkinIndex(u"DIVIDERV");
-  const int mask = index >= 0 ? FOwner->GetMaskIndex(index, u"DIVIDERV", u"BORDERSMASK") : -1;
-  if (divider.right <= divider.left) return;
-  if (FOwner->IsValidImgIndex(mask)) {
-    PaintBorderMask(&Canvas, divider, false, 0, *FOwner, mask, MakeCacheInfo(&Canvas));
-    return;
-  }
-  TColor colour = FOwner->SkinData.BorderColor;
-  if (colour == clFuchsia) colour = clBtnShadow;
-  FillRect32(&Canvas, RECT{divider.left, 0, divider.right, 1}, colour);
+  if (Info && Info->Bmp)
+    CopyRectTo(Canvas, 0, 0, *Info->Bmp,
+               RECT{3 + ItemRect.left, 3 + ItemRect.top, 3 + ItemRect.right, 3 + ItemRect.bottom});
+  PaintDivider(Canvas, FirstColumn ? ExtraWidth(Info) : 0);
 }
 
 void TsSkinableMenus::DrawCaptionItem(win::Bitmap& Canvas, TMenuItem* Item, const TacMenuInfo* Info, RECT ItemRect) {
@@ -479,6 +471,66 @@ void TsSkinableMenus::DrawCaptionItem(win::Bitmap& Canvas, TMenuItem* Item, cons
     DrawSectionText(dc.Handle(), text, true, FOwner, false, toolbar, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_HIDEPREFIX, r);
   }
   DeleteObject(font);
+}
+
+void TsSkinableMenus::PaintItem(win::Bitmap& ItemBmp, const TacMenuItemLook& Look, const win::Bitmap* MenuBg,
+                                POINT BgOffset, bool Hot, bool NoAccel) {
+  const int w = ItemBmp.Width(), h = ItemBmp.Height();
+  if (MenuBg) CopyRectTo(ItemBmp, 0, 0, *MenuBg, RECT{BgOffset.x, BgOffset.y, BgOffset.x + w, BgOffset.y + h});
+  const int itemIndex = FOwner->GetSkinIndex(u"MENUITEM");
+  if (itemIndex >= 0) {
+    const TCacheInfo parent = MenuBg ? MakeCacheInfo(const_cast<win::Bitmap*>(MenuBg), BgOffset.x, BgOffset.y)
+                                     : MakeCacheInfo(nullptr);
+    PaintSection(itemIndex, u"MENUITEM", parent, -1, -1, FOwner, &ItemBmp, POINT{0, 0}, RECT{0, 0, w, h},
+                 Hot ? 1 : 0, true);
+  }
+  // The check mark: RADIOCHECKED for a radio item, else CHECK; BOXCHECKED when that is missing.
+  if (Look.Checked) {
+    const int global = FOwner->ConstData.IndexGLobalInfo;
+    int mark = FOwner->GetMaskIndex(global, u"GLOBALINFO", Look.Radio ? u"RADIOCHECKED" : u"CHECK");
+    if (!FOwner->IsValidImgIndex(mark)) mark = FOwner->GetMaskIndex(global, u"GLOBALINFO", u"BOXCHECKED");
+    if (FOwner->IsValidImgIndex(mark))
+      DrawSkinImage(&ItemBmp, POINT{Margin, (h - MaskFrameHeight(FOwner->ma[size_t(mark)])) / 2}, Hot ? 1 : 0,
+                    MakeCacheInfo(&ItemBmp), *FOwner, mark, 1);
+  }
+  TacBitmapDC dc(&ItemBmp, RECT{0, 0, w, h});
+  TacMenuFont font(Look.Default);
+  TacSelectFont selected(dc.Handle(), font.Get());
+  RECT text{Look.Glyph.cx + 2 * Margin + Spacing, 0, w, h};
+  String caption = Look.Caption;
+  UINT format = DT_SINGLELINE | DT_EXPANDTABS | DT_VCENTER | DT_NOCLIP;
+  if (!caption.empty() && caption.front() == u'\b') {
+    caption = caption.substr(1) + u"      ";
+    format |= DT_RIGHT;
+  } else if (Alignment == taRightJustify) {
+    format |= DT_RIGHT;
+  } else if (Alignment == taCenter) {
+    format |= DT_CENTER;
+  }
+  if (NoAccel) format |= DT_HIDEPREFIX;
+  DrawSectionText(dc.Handle(), caption, Look.Enabled, FOwner, Hot, itemIndex, format, text);
+  if (!Look.ShortCut.empty()) {
+    const int sw = TextWidthOf(dc.Handle(), Look.ShortCut);
+    RECT sr{w - 8 - sw, 0, w - 8, h};
+    DrawSectionText(dc.Handle(), Look.ShortCut, Look.Enabled, FOwner, Hot, itemIndex,
+                    DT_SINGLELINE | DT_VCENTER | DT_NOCLIP, sr);
+  }
+}
+
+void TsSkinableMenus::PaintDivider(win::Bitmap& Canvas, int Extra) {
+  const int w = Canvas.Width(), h = Canvas.Height();
+  RECT divider{Extra + Margin + Spacing, 0, w - (Extra + 2 * Margin + Spacing), h};
+  divider.left = std::max<int>(divider.left, Extra + GlyphColumnWidth + 2);
+  if (divider.right <= divider.left) return;
+  const int index = FOwner->GetSkinIndex(u"DIVIDERV");
+  const int mask = index >= 0 ? FOwner->GetMaskIndex(index, u"DIVIDERV", u"BORDERSMASK") : -1;
+  if (FOwner->IsValidImgIndex(mask)) {
+    PaintBorderMask(&Canvas, divider, false, 0, *FOwner, mask, MakeCacheInfo(&Canvas));
+    return;
+  }
+  TColor colour = FOwner->SkinData.BorderColor;
+  if (colour == clFuchsia) colour = clBtnShadow;
+  FillRect32(&Canvas, RECT{divider.left, 0, divider.right, 1}, colour);
 }
 
 void TsSkinableMenus::sAdvancedDrawItem(TObject* Sender, TCanvas* ACanvas, const RECT& ARect, TOwnerDrawState State) {
@@ -526,76 +578,35 @@ void TsSkinableMenus::sAdvancedDrawItem(TObject* Sender, TCanvas* ACanvas, const
   // The item's picture over the menu's background.
   auto itemBmp = MakeBitmap32(std::max(0, int(ARect.Width()) - extra), ARect.Height());
   if (itemBmp->Width() <= 0) return;
-  const bool enabled = item->Enabled();
+  TacMenuItemLook look;
+  look.Caption = item->Caption();
+  look.ShortCut = MenuItemShortCut(item);
+  look.Enabled = item->Enabled();
+  look.Checked = item->Checked() && item->ImageIndex() < 0;
+  look.Radio = item->RadioItem();
+  look.Default = item->Default();
+  look.Glyph = ItemGlyphSize(item);
+  const bool enabled = look.Enabled;
   const bool hot = enabled && (State.Contains(odSelected) || State.Contains(odHotLight));
-  if (info && info->Bmp)
-    CopyRectTo(*itemBmp, 0, 0, *info->Bmp,
-               RECT{3 + extra + ARect.left, 3 + ARect.top, 3 + ARect.right, 3 + ARect.bottom});
-  const int itemIndex = FOwner->GetSkinIndex(u"MENUITEM");
-  if (itemIndex >= 0) {
-    TCacheInfo parent = info && info->Bmp ? MakeCacheInfo(info->Bmp.get(), 3 + extra + ARect.left, 3 + ARect.top)
-                                          : MakeCacheInfo(nullptr);
-    PaintSection(itemIndex, u"MENUITEM", parent, -1, -1, FOwner, itemBmp.get(), POINT{0, 0},
-                 RECT{0, 0, itemBmp->Width(), itemBmp->Height()}, hot ? 1 : 0, true);
-  }
-  const SIZE glyph = ItemGlyphSize(item);
-  // The check mark of a checked item without a picture.
-  if (item->Checked() && item->ImageIndex() < 0) {
-    int mark = -1;
-    const int global = FOwner->ConstData.IndexGLobalInfo;
-    if (item->RadioItem()) mark = FOwner->GetMaskIndex(global, u"GLOBALINFO", u"RADIOCHECKED");
-    else mark = FOwner->GetMaskIndex(global, u"GLOBALINFO", u"CHECK");
-    if (!FOwner->IsValidImgIndex(mark)) mark = FOwner->GetMaskIndex(global, u"GLOBALINFO", u"BOXCHECKED");
-    if (FOwner->IsValidImgIndex(mark)) {
-      const TsMaskData& m = FOwner->ma[size_t(mark)];
-      DrawSkinImage(itemBmp.get(), POINT{Margin, (ARect.Height() - MaskFrameHeight(m)) / 2}, hot ? 1 : 0,
-                    MakeCacheInfo(itemBmp.get()), *FOwner, mark, 1);
-    }
-  }
-  // An image of the menu's image list.
+  PaintItem(*itemBmp, look, info && info->Bmp ? info->Bmp.get() : nullptr,
+            POINT{3 + extra + ARect.left, 3 + ARect.top}, hot, State.Contains(odNoAccel));
+  // An image of the menu's image list, over the item's background and left of its text.
   if (TMenu* menu = item->GetParentMenu(); menu && menu->Images() && item->ImageIndex() >= 0 &&
                                           item->ImageIndex() < menu->Images()->Count()) {
     TBitmap image;
     if (menu->Images()->GetBitmap(item->ImageIndex(), &image)) {
-      const int y = (ARect.Height() - glyph.cy) / 2;
+      const int y = (ARect.Height() - look.Glyph.cy) / 2;
       const win::Bitmap& px = image.Pixels();
       for (int j = 0; j < px.Height(); ++j)
         for (int i = 0; i < px.Width(); ++i) {
           const int tx = y + i, ty = y + j;
           if (tx < 0 || ty < 0 || tx >= itemBmp->Width() || ty >= itemBmp->Height()) continue;
-          const Bgra s = px.Pixel32(i, j);
+          const Bgra src = px.Pixel32(i, j);
           Bgra& d = itemBmp->Pixel32(tx, ty);
-          d.b = uint8_t((s.b * s.a + d.b * (255 - s.a)) / 255);
-          d.g = uint8_t((s.g * s.a + d.g * (255 - s.a)) / 255);
-          d.r = uint8_t((s.r * s.a + d.r * (255 - s.a)) / 255);
+          d.b = uint8_t((src.b * src.a + d.b * (255 - src.a)) / 255);
+          d.g = uint8_t((src.g * src.a + d.g * (255 - src.a)) / 255);
+          d.r = uint8_t((src.r * src.a + d.r * (255 - src.a)) / 255);
         }
-    }
-  }
-
-  // Caption and shortcut.
-  {
-    TacBitmapDC dc(itemBmp.get(), RECT{0, 0, itemBmp->Width(), itemBmp->Height()});
-    TacMenuFont font(item->Default());
-    TacSelectFont selected(dc.Handle(), font.Get());
-    RECT text{glyph.cx + 2 * Margin + Spacing, 0, itemBmp->Width(), itemBmp->Height()};
-    String caption = item->Caption();
-    UINT format = DT_SINGLELINE | DT_EXPANDTABS | DT_VCENTER | DT_NOCLIP;
-    if (!caption.empty() && caption.front() == u'\b') {
-      caption = caption.substr(1) + u"      ";
-      format |= DT_RIGHT;
-    } else if (Alignment == taRightJustify) {
-      format |= DT_RIGHT;
-    } else if (Alignment == taCenter) {
-      format |= DT_CENTER;
-    }
-    if (State.Contains(odNoAccel)) format |= DT_HIDEPREFIX;
-    DrawSectionText(dc.Handle(), caption, enabled, FOwner, hot, itemIndex, format, text);
-    const String shortcut = MenuItemShortCut(item);
-    if (!shortcut.empty()) {
-      const int sw = TextWidthOf(dc.Handle(), shortcut);
-      RECT sr{itemBmp->Width() - 8 - sw, 0, itemBmp->Width() - 8, itemBmp->Height()};
-      DrawSectionText(dc.Handle(), shortcut, enabled, FOwner, hot, itemIndex,
-                      DT_SINGLELINE | DT_VCENTER | DT_NOCLIP, sr);
     }
   }
   if (OnDrawItem) {
@@ -605,18 +616,20 @@ void TsSkinableMenus::sAdvancedDrawItem(TObject* Sender, TCanvas* ACanvas, const
     OnDrawItem(item, &itemCanvas, RECT{0, 0, itemBmp->Width(), itemBmp->Height()}, State, type);
     itemCanvas.SetHandle(nullptr);
   }
-  // A disabled item keeps 40 % of its own look over the menu's background.
-  if (!enabled && info && info->Bmp) {
-    const int sx = extra + BorderWidth + ARect.left, sy = BorderWidth + ARect.top;
-    BlendOverKey(itemBmp.get(), 0, 0, clFuchsia, 0.4,
-                 RECT{sx, sy, sx + itemBmp->Width() - 1, sy + itemBmp->Height() - 1}, info->Bmp.get());
-  }
+  if (!enabled && info && info->Bmp)
+    FadeDisabledItem(*itemBmp, *info->Bmp, POINT{extra + BorderWidth + ARect.left, BorderWidth + ARect.top});
   BlitTo(canvas, ARect.left + extra, ARect.top, *itemBmp);
   if (firstColumn && extra > 0 && info && info->Bmp && item == FirstItemOf(item)) {
     auto band = MakeBitmap32(extra, info->Bmp->Height() - 6);
     CopyRectTo(*band, 0, 0, *info->Bmp, RECT{3, 3, 3 + extra, info->Bmp->Height() - 3});
     BlitTo(canvas, 0, 0, *band);
   }
+}
+
+void FadeDisabledItem(win::Bitmap& ItemBmp, const win::Bitmap& MenuBg, POINT BgOffset) {
+  BlendOverKey(&ItemBmp, 0, 0, clFuchsia, 0.4,
+               RECT{BgOffset.x, BgOffset.y, BgOffset.x + ItemBmp.Width() - 1, BgOffset.y + ItemBmp.Height() - 1},
+               &MenuBg);
 }
 
 TsSkinableMenus* SkinableMenusOf(TsSkinManager* Manager) {

@@ -34,6 +34,17 @@ struct TacMenuInfo {
   bool HaveExtraLine = false;
 };
 
+// What painting one popup item needs, from a framework item or from a plain menu's item.
+struct TacMenuItemLook {
+  String Caption;  // "&" marks the access key
+  String ShortCut;
+  bool Enabled = true;
+  bool Checked = false;  // a check mark shows (no picture of its own)
+  bool Radio = false;
+  bool Default = false;
+  win::SIZE Glyph{16, 16};
+};
+
 class TsSkinableMenus : public TPersistent {
  public:
   explicit TsSkinableMenus(TsSkinManager* Owner);
@@ -69,12 +80,21 @@ class TsSkinableMenus : public TPersistent {
   void sAdvancedDrawItem(TObject* Sender, TCanvas* ACanvas, const win::RECT& ARect,
                          TOwnerDrawState State);
 
+  // An item's picture: the menu's background under it (MenuBg at BgOffset), MENUITEM in the
+  // hot or normal state, the check mark, the caption and the shortcut.
+  void PaintItem(win::Bitmap& ItemBmp, const TacMenuItemLook& Look, const win::Bitmap* MenuBg,
+                 win::POINT BgOffset, bool Hot, bool NoAccel);
+  // The divider's line over a picture that already holds the background.
+  void PaintDivider(win::Bitmap& Canvas, int Extra);
+
   // --- Backgrounds and the window's region ---
   TacMenuInfo* PrepareMenuBG(TMenuItem* Item, int Width, int Height, win::HWND Wnd);
   // The cached record of the menu holding Item (built when missing and aWidth is not 0); with
   // no item, the record of window aWnd. Null when there is none.
   TacMenuInfo* GetMenuInfo(TMenuItem* Item, int aWidth, int aHeight, win::HWND aWnd = nullptr);
   void DrawWndBorder(win::HWND Wnd, const win::Bitmap* MenuBmp);
+  // ArOR for a menu window of this size: the key-colour runs of MAINMENU's border corners.
+  void CollectBorderCorners(int Width, int Height);
   int ExtraWidth(const TacMenuInfo* Info) const;
 
   // --- Item geometry ---
@@ -115,6 +135,9 @@ struct TacMenuDrawHook {
     Menus->sAdvancedDrawItem(Sender, ACanvas, ARect, State);
   }
 };
+
+// A disabled item keeps 40 % of its own picture over 60 % of the menu's background.
+void FadeDisabledItem(win::Bitmap& ItemBmp, const win::Bitmap& MenuBg, win::POINT BgOffset);
 
 // The process-wide cache of open menus' backgrounds.
 std::vector<TacMenuInfo>& MenuCache();

@@ -238,6 +238,40 @@ TEST_F(SkinMenusTest, ASkinnedPopupShowsItsDividerLine) {
   EXPECT_EQ(item.g, (menuColour >> 8) & 0xFF);
 }
 
+TEST_F(SkinMenusTest, APlainMenuLikeTheSystemMenuIsPaintedByItsAdapter) {
+  HMENU menu = CreatePopupMenu();
+  AppendMenuW(menu, MF_STRING, 100, u"&Restore");
+  AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+  AppendMenuW(menu, MF_STRING | MF_GRAYED, 101, u"&Move");
+  AppendMenuW(menu, MF_STRING, 102, u"&Close\tAlt+F4");
+  Bgra background{}, line{}, below{};
+  HWND shown = nullptr;
+  backend->Script([&] {
+    ASSERT_EQ(MenuWindows().size(), 1u);
+    shown = MenuWindows()[0];
+    RECT first{}, divider{};
+    GetMenuItemRect(nullptr, menu, 0, &first);
+    GetMenuItemRect(nullptr, menu, 1, &divider);
+    background = backend->ScreenPixel(first.right - 4, (first.top + first.bottom) / 2);
+    const int x = (divider.left + divider.right) / 2;
+    line = backend->ScreenPixel(x, divider.top + divider.Height() / 2 - 1);
+    below = backend->ScreenPixel(x, divider.bottom);
+    for (int y = divider.top; y < divider.bottom; ++y) {
+      const Bgra p = backend->ScreenPixel(x, y);
+      if (p != below) line = p;
+    }
+    backend->Key(VK_ESCAPE);
+  });
+  TrackPopupMenu(menu, TPM_RETURNCMD, 150, 150, 0, form->Handle(), nullptr);
+  ASSERT_TRUE(shown);
+  const TColor menuColour = manager->gd[size_t(manager->GetSkinIndex(u"MAINMENU"))].Color;
+  EXPECT_EQ(background.r, menuColour & 0xFF);
+  EXPECT_EQ(background.g, (menuColour >> 8) & 0xFF);
+  EXPECT_EQ(background.b, (menuColour >> 16) & 0xFF);
+  EXPECT_NE(line, below);  // the divider's line
+  DestroyMenu(menu);
+}
+
 TEST_F(SkinMenusTest, TheHookRemovedWhileAMenuIsOpenLeavesTheMenuWorking) {
   bool closedAfter = false;
   backend->Script([&] {
