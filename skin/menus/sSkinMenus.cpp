@@ -644,7 +644,11 @@ void InstallSkinMenus() {
   links.OnResetMenuBorders = [] {
     // A new skin: every cached background and border width belongs to the old one.
     ClearMenuCache();
-    if (TsSkinableMenus* menus = SkinableMenusOf(DefaultManager())) menus->SetSkinBorderWidth(-1);
+    if (TsSkinableMenus* menus = SkinableMenusOf(DefaultManager())) {
+      menus->SetSkinBorderWidth(-1);
+      // Menus made since the handlers were installed (a form shown later) get them now.
+      if (menus->Active()) menus->InitItems(true);
+    }
   };
   links.OnUpdateMenus = [](TsSkinManager& Manager) {
     if (TsSkinableMenus* menus = SkinableMenusOf(&Manager)) menus->UpdateMenus();

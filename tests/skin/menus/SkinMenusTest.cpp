@@ -29,6 +29,7 @@
 #include "skin/data/sSkinManagerHooks.h"
 #include "skin/menus/acMnuWnd.h"
 #include "skin/menus/sSkinMenus.h"
+#include "skin/window/sSkinProvider.h"
 
 namespace {
 
@@ -270,6 +271,34 @@ TEST_F(SkinMenusTest, APlainMenuLikeTheSystemMenuIsPaintedByItsAdapter) {
   EXPECT_EQ(background.b, (menuColour >> 16) & 0xFF);
   EXPECT_NE(line, below);  // the divider's line
   DestroyMenu(menu);
+}
+
+TEST_F(SkinMenusTest, TheMenuBarOfASkinnedFormOpensSkinnedSubmenus) {
+  auto* skinned = NewComponent<TForm>(Application);
+  skinned->SetBounds(50, 50, 400, 300);
+  auto* bar = NewComponent<TMainMenu>(skinned);
+  TMenuItem* file = NewItem(skinned, bar->Items(), u"&File");
+  NewItem(skinned, file, u"&New");
+  NewItem(skinned, file, u"-");
+  NewItem(skinned, file, u"E&xit");
+  skinned->SetMenu(bar);
+  NewComponent<TsSkinProvider>(skinned);
+  skinned->Show();
+  Application->ProcessMessages();
+  manager->SetSkinName(kBuiltinSkinName);  // hooks the new form's items
+  Application->ProcessMessages();
+  EXPECT_TRUE(ItemOwnerDrawn(file->Handle(), 0));
+  RECT item{};
+  ASSERT_TRUE(GetMenuItemRect(skinned->Handle(), bar->Handle(), 0, &item));
+  size_t opened = 0;
+  backend->Script([&] {
+    opened = MenuWindows().size();
+    backend->Key(VK_ESCAPE);
+    backend->Key(VK_ESCAPE);
+  });
+  backend->Click(POINT{(item.left + item.right) / 2, (item.top + item.bottom) / 2});
+  Application->ProcessMessages();
+  EXPECT_EQ(opened, 1u);
 }
 
 TEST_F(SkinMenusTest, TheHookRemovedWhileAMenuIsOpenLeavesTheMenuWorking) {
