@@ -34,25 +34,22 @@ TacExtraLineState gExtraLine;
 int GlyphColumnGlyphWidth = 0;
 int GlyphColumnWidth = 0;
 
-// A font of the system menu font, bold for the default item, deleted with the scope.
-class TacMenuFont {
- public:
-  explicit TacMenuFont(bool bold) {
-    NONCLIENTMETRICSW m;
-    SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof(m), &m, 0);
-    if (bold) m.lfMenuFont.lfWeight = FW_BOLD;
-    FFont = CreateFontIndirectW(&m.lfMenuFont);
-  }
-  ~TacMenuFont() {
-    if (FFont) DeleteObject(FFont);
-  }
-  TacMenuFont(const TacMenuFont&) = delete;
-  TacMenuFont& operator=(const TacMenuFont&) = delete;
-  HFONT Get() const { return FFont; }
-
- private:
-  HFONT FFont = nullptr;
-};
+// The system menu font and its bold form (the default item's), made once: every item is
+// measured and drawn in one of them.
+HFONT MenuFont(bool bold) {
+  struct TacMenuFonts {
+    HFONT Normal = nullptr, Bold = nullptr;
+    TacMenuFonts() {
+      NONCLIENTMETRICSW m;
+      SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof(m), &m, 0);
+      Normal = CreateFontIndirectW(&m.lfMenuFont);
+      m.lfMenuFont.lfWeight = FW_BOLD;
+      Bold = CreateFontIndirectW(&m.lfMenuFont);
+    }
+  };
+  static TacMenuFonts fonts;
+  return bold ? fonts.Bold : fonts.Normal;
+}
 
 // Selects a font into a context for the scope.
 class TacSelectFont {
@@ -241,8 +238,7 @@ win::SIZE TsSkinableMenus::ItemGlyphSize(TMenuItem* Item) {
 int TsSkinableMenus::ItemHeight(HDC DC, TMenuItem* Item) {
   const TsMenuItemType type = ItemType(Item);
   if (type == smDivider) return 2;
-  TacMenuFont font(Item->Default());
-  TacSelectFont selected(DC, font.Get());
+  TacSelectFont selected(DC, MenuFont(Item->Default()));
   const int text = RoundEven(1.25 * TextHeightOfW(DC));
   if (type == smCaption) return text + 2 * Margin;
   return std::max(text, int(ItemGlyphSize(Item).cy)) + 2 * Margin;
@@ -287,8 +283,7 @@ void TsSkinableMenus::sMeasureItem(TObject* Sender, TCanvas* ACanvas, int& Width
   else if (type == smNormal) text = item->Caption() + MenuItemShortCut(item);
   int textWidth = 0;
   {
-    TacMenuFont font(item->Default());
-    TacSelectFont selected(dc, font.Get());
+    TacSelectFont selected(dc, MenuFont(item->Default()));
     textWidth = TextWidthOf(dc, text);
   }
   Width = 2 * ItemGlyphSize(item).cx + textWidth + 3 * Margin + Spacing;
@@ -494,8 +489,7 @@ void TsSkinableMenus::PaintItem(win::Bitmap& ItemBmp, const TacMenuItemLook& Loo
                     MakeCacheInfo(&ItemBmp), *FOwner, mark, 1);
   }
   TacBitmapDC dc(&ItemBmp, RECT{0, 0, w, h});
-  TacMenuFont font(Look.Default);
-  TacSelectFont selected(dc.Handle(), font.Get());
+  TacSelectFont selected(dc.Handle(), MenuFont(Look.Default));
   RECT text{Look.Glyph.cx + 2 * Margin + Spacing, 0, w, h};
   String caption = Look.Caption;
   UINT format = DT_SINGLELINE | DT_EXPANDTABS | DT_VCENTER | DT_NOCLIP;
