@@ -104,13 +104,15 @@ bool ItemMessage(TMessage& Message) {
       if (!mis || mis->CtlType != ODT_MENU) return false;
       TMenuItem* item = ItemOfCommand(mis->itemID);
       if (!item) return false;
-      HDC dc = GetDC(nullptr);
+      // Measuring needs only fonts and text metrics: a memory context, not the screen's, which
+      // would be composed afresh for every item.
+      HDC dc = CreateCompatibleDC(nullptr);
       int width = int(mis->itemWidth), height = int(mis->itemHeight);
       {
         DCCanvas canvas(dc);
         item->MeasureItem(canvas.Get(), width, height);
       }
-      ReleaseDC(nullptr, dc);
+      DeleteDC(dc);
       mis->itemWidth = UINT(std::max(0, width));
       mis->itemHeight = UINT(std::max(0, height));
       Message.Result = TRUE;
