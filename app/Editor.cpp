@@ -16,6 +16,7 @@
 #include "platform/windows/VirtualKeys.h"
 #include "skin/controls/sSkinControls.h"
 #include "skin/data/sSkinManager.h"
+#include "skin/data/sSkinManagerHooks.h"
 #include "skin/window/sSkinProvider.h"
 
 using namespace win;
@@ -566,6 +567,7 @@ void RegisterEditorClasses() {
   RegisterComCtrls();
   RegisterButtons();
   RegisterSkinProviderClasses();
+  InstallSkinManagerHooks();
   RegisterClass<TMainForm>(u"TMainForm");
 
 #define QUILLET_HANDLER(Name) RegisterHandler<TMainForm>(u"" #Name, &TMainForm::Name)

@@ -104,13 +104,15 @@ bool ItemMessage(TMessage& Message) {
       if (!mis || mis->CtlType != ODT_MENU) return false;
       TMenuItem* item = ItemOfCommand(mis->itemID);
       if (!item) return false;
-      HDC dc = GetDC(nullptr);
+      // Measuring needs only fonts and text metrics: a memory context, not the screen's, which
+      // would be composed afresh for every item.
+      HDC dc = CreateCompatibleDC(nullptr);
       int width = int(mis->itemWidth), height = int(mis->itemHeight);
       {
         DCCanvas canvas(dc);
         item->MeasureItem(canvas.Get(), width, height);
       }
-      ReleaseDC(nullptr, dc);
+      DeleteDC(dc);
       mis->itemWidth = UINT(std::max(0, width));
       mis->itemHeight = UINT(std::max(0, height));
       Message.Result = TRUE;
@@ -315,7 +317,9 @@ void TMenuItem::FillHandle() {
     mii.fMask = MIIM_FTYPE | MIIM_STATE | MIIM_ID | MIIM_DATA | MIIM_SUBMENU;
     String text = child->FCaption;
     if (child->IsLine()) {
+      // An owner-drawn separator keeps the separator type, so it is never selectable.
       mii.fType = MFT_SEPARATOR;
+      if (child->OwnerDrawn()) mii.fType |= MFT_OWNERDRAW;
     } else {
       mii.fMask |= MIIM_STRING;
       if (child->FShortCut != scNone && !bar) text += u"\t" + ShortCutToText(child->FShortCut);

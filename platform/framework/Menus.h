@@ -155,6 +155,9 @@ class TMenu : public TComponent {
 
   // Told by the items after a change that shows (the bar repaints, the form hears of it).
   virtual void MenuChanged();
+  // Fills every handle of the item tree again. Items' types (owner-drawn or not) reach the
+  // platform's menus only this way, so whoever gives items handlers of their own calls it.
+  void RefillHandles();
   void SetParentComponent(TComponent*) override {}
 
  protected:
@@ -164,8 +167,6 @@ class TMenu : public TComponent {
 
  private:
   friend class TMenuItem;
-  // Fills every handle of the item tree again (the items' look changed).
-  void RefillHandles();
   TMenuItem* FItems;
   bool FOwnerDraw = false;
   TCustomImageList* FImages = nullptr;

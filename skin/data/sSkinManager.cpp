@@ -252,6 +252,16 @@ TacMenuSupport::~TacMenuSupport() = default;
 
 TsSkinManager::TsSkinManager(TComponent* AOwner) : TComponent(AOwner) {
   if (!gDefaultManager) gDefaultManager = this;
+  if (gDefaultManager == this && SkinManagerLinks().OnAttachAppWindowHook) {
+    SkinManagerLinks().OnAttachAppWindowHook(*this);
+    FAppHookAttached = true;
+  }
+}
+
+TPersistent* TsSkinManager::SkinableMenus() {
+  if (!FSkinableMenus && SkinManagerLinks().OnCreateSkinableMenus)
+    FSkinableMenus = SkinManagerLinks().OnCreateSkinableMenus(*this);
+  return FSkinableMenus.get();
 }
 
 TsSkinManager::~TsSkinManager() {
@@ -261,6 +271,8 @@ TsSkinManager::~TsSkinManager() {
   ShdiTemplate.reset();
   ClearPatterns();
   ClearMasks();
+  if (FAppHookAttached && SkinManagerLinks().OnDetachAppWindowHook) SkinManagerLinks().OnDetachAppWindowHook(*this);
+  FSkinableMenus.reset();
   if (gDefaultManager == this) gDefaultManager = nullptr;
   StoreThirdPartyLists();
 }

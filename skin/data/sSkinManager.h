@@ -138,6 +138,14 @@ struct TacSkinManagerLinks {
   std::function<bool(TsSkinManager&)> OnInstallHook;  // answers whether the hook is in place
   std::function<void(TsSkinManager&)> OnUnInstallHook;
   std::function<std::vector<win::HWND>()> OnHookedDialogWindows;
+  // The menu painter a manager owns (its SkinableMenus), made on first use.
+  std::function<std::unique_ptr<TPersistent>(TsSkinManager&)> OnCreateSkinableMenus;
+  // The default manager watches the application window from its construction to its end.
+  std::function<void(TsSkinManager&)> OnAttachAppWindowHook;
+  std::function<void(TsSkinManager&)> OnDetachAppWindowHook;
+  // Skin data pushed by the external skin editor to the form that announced itself
+  // (WM_COPYDATA); answers the message's result.
+  std::function<win::LRESULT(TsSkinManager&, win::WPARAM, win::LPARAM)> OnEditorData;
 
   void FreeAllGlows() const {
     if (OnFreeAllGlows) OnFreeAllGlows();
@@ -202,6 +210,8 @@ class TsSkinManager : public TComponent, public TacSkinContent {
   TsStoredSkins* InternalSkins() { return &FInternalSkins; }
   void SetInternalSkins(const TsStoredSkins& Value) { FInternalSkins.Assign(Value); }
   TacMenuSupport* MenuSupport() { return &FMenuSupport; }
+  // The menu painter (TsSkinableMenus, skin/menus); null when the menu unit is not linked in.
+  TPersistent* SkinableMenus();
   const String& SkinDirectory() const { return FSkinDirectory; }
   void SetSkinDirectory(const String& Value);
   const String& SkinName() const { return FSkinName; }
@@ -310,6 +320,8 @@ class TsSkinManager : public TComponent, public TacSkinContent {
   int FHueOffset = 0;
   TsStoredSkins FInternalSkins{this};
   TacMenuSupport FMenuSupport;
+  std::unique_ptr<TPersistent> FSkinableMenus;
+  bool FAppHookAttached = false;
   String FSkinDirectory = u"c:\\Skins";
   String FSkinName;
   TacSkinningRules FSkinningRules{srStdForms, srStdDialogs, srThirdParty};

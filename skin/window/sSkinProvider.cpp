@@ -418,6 +418,12 @@ void TsSkinProvider::AnnounceToSkinEditor() {
 
 void TsSkinProvider::NewWndProc(TMessage& Message) {
   if (HandleSkinCommand(Message)) return;
+  // Skin data from the editor reaches only the form that announced itself to it.
+  if (Message.Msg == WM_COPYDATA && acPreviewMode && AnnouncedWindow && FForm->HandleAllocated() &&
+      AnnouncedWindow == FForm->Handle() && SkinManagerLinks().OnEditorData && SkinManager()) {
+    Message.Result = SkinManagerLinks().OnEditorData(*SkinManager(), Message.WParam, Message.LParam);
+    return;
+  }
   const std::shared_ptr<bool> alive = FAlive;
   if (FForm->ComponentState().Contains(csDestroying) || !FFrame.Skinned() ||
       !FForm->HandleAllocated()) {

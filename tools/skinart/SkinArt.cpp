@@ -654,13 +654,15 @@ void Describe(SkinWriter& skin, const String& dir) {
   {
     Section& s = skin.Add("DIVIDERV");
     SkinWriter::Colours(s, Clear(1));
-    s.Picture("BORDERSMASK", skin.Border(Paint(3, 6,
+    // A menu divider is 2 pixels high: the line is the top slice, so it survives at that
+    // height (taller top and bottom slices would be shrunk away).
+    s.Picture("BORDERSMASK", skin.Border(Paint(3, 2,
                                                [](cairo_t* cr) {
-                                                 cairo_rectangle(cr, 0, 3, 3, 1);
+                                                 cairo_rectangle(cr, 0, 0, 3, 1);
                                                  SetColour(cr, L.line);
                                                  cairo_fill(cr);
                                                }),
-                                         1, 1, 4, 1, 1, 0));
+                                         1, 1, 1, 1, 1, 0));
   }
   {
     Section& s = skin.Add("GAUGE");
