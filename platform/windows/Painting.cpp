@@ -777,4 +777,9 @@ BOOL GetLayeredWindowAttributes(HWND hwnd, COLORREF* key, BYTE* alpha, DWORD* fl
 
 BOOL LayeredWindowsAvailable() { return Wm().GetBackend().LayeredWindowsAvailable() ? TRUE : FALSE; }
 
+BOOL GetTaskbarButtonRect(HWND hwnd, RECT* rect) {
+  if (!rect || !Wm().Find(hwnd)) return FALSE;
+  return Wm().GetBackend().TaskbarEntryRect(hwnd, rect) ? TRUE : FALSE;
+}
+
 }  // namespace win
