@@ -554,12 +554,12 @@ TacMoveTimer::TacMoveTimer(TacBorderForm* Border, int ABlendValue, int Time)
 }
 
 void TacMoveTimer::Tick() {
-  if (InHandler) return;
-  InHandler = true;
+  if (FInTick) return;
+  FInTick = true;
   BorderForm->PushPicture(CurrentBlendValue);
   if (CurrentBlendValue > BlendValue) CurrentBlendValue = std::max(BlendValue, CurrentBlendValue - BlendStep);
   else SetEnabled(false);
-  InHandler = false;
+  FInTick = false;
 }
 
 void TacBorderForm::StopMoveTimer() {
@@ -655,8 +655,8 @@ void TacMinTimer::InitData(int Time) {
 }
 
 void TacMinTimer::Tick() {
-  if (InHandler) return;
-  InHandler = true;
+  if (FInTick) return;
+  FInTick = true;
   TacBorderForm* b = BorderForm;
   const double dir = Restoring ? -1.0 : 1.0;
   CurLeft += dir * (DeltaX + DeltaW);
@@ -689,7 +689,7 @@ void TacMinTimer::Tick() {
     UpdateLayeredWindow(b->AForm, screen, &at, &size, dst.Handle(), &origin, 0, &blend, ULW_ALPHA);
     ReleaseDC(nullptr, screen);
   }
-  InHandler = false;
+  FInTick = false;
   if (!done) return;
   SetEnabled(false);
   Finished = true;

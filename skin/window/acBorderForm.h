@@ -99,6 +99,9 @@ class TacMoveTimer : public TacThreadedTimer {
 
  protected:
   void TimeHandler() override { Tick(); }
+
+ private:
+  bool FInTick = false;  // re-entrancy guard: a tick's window calls may pump messages
 };
 
 // The minimise (and restore) animation: the picture shrinks towards the task-bar entry and fades.
@@ -122,6 +125,9 @@ class TacMinTimer : public TacThreadedTimer {
 
  protected:
   void TimeHandler() override { Tick(); }
+
+ private:
+  bool FInTick = false;  // re-entrancy guard: a tick's window calls may pump messages
 };
 
 // Where the minimise animation goes: the icon geometry the desktop's panel published for the

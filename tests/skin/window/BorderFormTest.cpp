@@ -20,11 +20,16 @@ class BorderFormTest : public FrameTest {
     manager->SetExtendedBorders(true);
   }
   TacBorderForm* Border() { return provider->BorderForm(); }
-  // Moves the virtual clock in steps of 2 ms, pumping after each (timer threads hand ticks over).
-  void Run(uint64_t ms) {
-    for (uint64_t t = 0; t < ms; t += 2) {
-      backend->VClock().Advance(2);
-      Pump();
+  // Runs the loop, idle waits included, until the virtual clock has moved by ms.
+  static void Run(uint64_t ms) {
+    SetTimer(nullptr, 0, UINT(ms), +[](HWND, UINT, UINT_PTR id, DWORD) {
+      KillTimer(nullptr, id);
+      PostQuitMessage(0);
+    });
+    MSG m;
+    while (GetMessageW(&m, nullptr, 0, 0) > 0) {
+      TranslateMessage(&m);
+      DispatchMessageW(&m);
     }
   }
   RECT BorderRect() {
@@ -141,11 +146,11 @@ TEST_F(BorderFormTest, PressInTheShadowReachesTheWindowBelow) {
   const POINT shadow{b.left + 4, (b.top + b.bottom) / 2};
   EXPECT_TRUE(Border()->MouseAboveTheShadow(shadow));
   EXPECT_EQ(WindowFromPoint(shadow), below->Handle());
+  // The frame itself is not transparent.
+  EXPECT_EQ(WindowFromPoint(POINT{(b.left + b.right) / 2 - 60, b.top + 16 + 20}), Border()->AForm);
   backend->Click(shadow);
   Pump();
   EXPECT_EQ(clicks, 1);
-  // The frame itself is not transparent.
-  EXPECT_EQ(WindowFromPoint(POINT{(b.left + b.right) / 2 - 60, b.top + 16 + 20}), Border()->AForm);
   (void)f;
 }
 
