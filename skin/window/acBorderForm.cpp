@@ -11,6 +11,7 @@
 #include "platform/graphics/Drawing.h"
 #include "platform/graphics/GdiObjects.h"
 #include "platform/graphics/Region.h"
+#include "platform/windows/LayeredInput.h"
 #include "platform/windows/Messages.h"
 #include "platform/windows/Metrics.h"
 #include "platform/windows/Windows.h"
@@ -215,6 +216,20 @@ HRGN TacBorderForm::MakeRgn(int NewWidth, int NewHeight) const {
   return rgn;
 }
 
+void TacBorderForm::SetPassThrough(int Width, int Height) {
+  // The shadow lets the mouse through, to other programs' windows too.
+  if (Frame().IsZoomed()) {
+    SetWindowPassThroughRgn(AForm, nullptr);
+    return;
+  }
+  const RECT sh = ShadowSize();
+  HRGN ring = CreateRectRgn(0, 0, Width, Height);
+  HRGN inner = CreateRectRgn(sh.left, sh.top, Width - sh.right, Height - sh.bottom);
+  CombineRgn(ring, ring, inner, RGN_DIFF);
+  DeleteObject(inner);
+  SetWindowPassThroughRgn(AForm, ring);
+}
+
 void TacBorderForm::UpdateExBordersPos(bool Redraw, int Blend) {
   TacFrameCore& f = Frame();
   const HWND form = OwnerHandle();
@@ -244,6 +259,7 @@ void TacBorderForm::UpdateExBordersPos(bool Redraw, int Blend) {
     SetWindowPos(AForm, nullptr, target.left, target.top, target.Width(), target.Height(),
                  SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOREDRAW);
     SetWindowRgn(AForm, MakeRgn(target.Width(), target.Height()), FALSE);
+    SetPassThrough(target.Width(), target.Height());
     PushPicture(Blend);
   } else {
     SetWindowPos(AForm, nullptr, target.left, target.top, 0, 0,

@@ -68,6 +68,7 @@ class TacBorderForm {
  private:
   friend class TacMoveTimer;
   friend class TacMinTimer;
+  void SetPassThrough(int Width, int Height);
   void StopMoveTimer();
   void StopMinTimer();
   void FinishMinimize();
