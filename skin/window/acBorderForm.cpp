@@ -269,9 +269,6 @@ void TacBorderForm::UpdateExBordersPos(bool Redraw, int Blend) {
     SetWindowPos(AForm, after, 0, 0, 0, 0,
                  SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOOWNERZORDER | SWP_NOSENDCHANGING |
                      (IsWindowVisible(AForm) ? 0u : UINT(SWP_SHOWWINDOW)));
-    // The form itself comes in front of its border again (inserting after it can leave the form
-    // below when the border was above).
-    SetWindowPos(AForm, form, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOOWNERZORDER);
     ExBorderShowing = false;
   }
 }
@@ -584,6 +581,14 @@ void TacBorderForm::StopMoveTimer() {
   FMoveTimer.reset();
 }
 
+void TacBorderForm::PrintFormInto(Bitmap& Picture) {
+  TacFrameCore& f = Frame();
+  TacBitmapDC dc(&Picture, RECT{0, 0, Picture.Width(), Picture.Height()});
+  // The form's window where the picture has it; printing places the client inside it.
+  SetViewportOrgEx(dc.Handle(), f.ExOffsetX(), f.ExOffsetY(), nullptr);
+  SendMessageW(OwnerHandle(), WM_PRINT, WPARAM(dc.Handle()), PRF_CLIENT | PRF_CHILDREN | PRF_ERASEBKGND);
+}
+
 void TacBorderForm::BeginTranslucentMove() {
   TacFrameCore& f = Frame();
   const HWND form = OwnerHandle();
@@ -594,10 +599,7 @@ void TacBorderForm::BeginTranslucentMove() {
   // The layered window shows the whole window (no hole) while the form is hidden behind it.
   f.PaintAll();
   f.FormState |= fsBlendMoving;
-  {
-    TacBitmapDC dc(f.CacheBmp.get(), RECT{0, 0, f.CacheBmp->Width(), f.CacheBmp->Height()});
-    SendMessageW(form, WM_PRINT, WPARAM(dc.Handle()), PRF_CLIENT | PRF_CHILDREN | PRF_ERASEBKGND);
-  }
+  PrintFormInto(*f.CacheBmp);
   StopMoveTimer();
   FMoveTimer = std::make_unique<TacMoveTimer>(this, std::clamp(value, 0, 255), time);
   const RECT target = TargetBounds();
@@ -762,12 +764,7 @@ void TacBorderForm::BeginMinimizeAnimation() {
   // The whole window as it looks now: frame and client.
   f.PaintAll();
   auto image = std::make_unique<Bitmap>(*f.CacheBmp);
-  {
-    TacBitmapDC dc(image.get(), RECT{0, 0, image->Width(), image->Height()});
-    SetViewportOrgEx(dc.Handle(), OffsetX() + f.FrameThickness(false),
-                     OffsetY() + f.FrameThickness(false) + f.CaptionHeight(false), nullptr);
-    SendMessageW(form, WM_PRINT, WPARAM(dc.Handle()), PRF_CLIENT | PRF_CHILDREN | PRF_ERASEBKGND);
-  }
+  PrintFormInto(*image);
   FMinTimer = std::make_unique<TacMinTimer>(this);
   FMinTimer->SavedImage = std::move(image);
   FMinTimer->InitData(time);

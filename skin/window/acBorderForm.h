@@ -69,6 +69,8 @@ class TacBorderForm {
   friend class TacMoveTimer;
   friend class TacMinTimer;
   void SetPassThrough(int Width, int Height);
+  // The form's client with its controls into the picture, where the picture shows the client.
+  void PrintFormInto(win::Bitmap& Picture);
   void StopMoveTimer();
   void StopMinTimer();
   void FinishMinimize();
