@@ -564,6 +564,11 @@ void TsSkinProvider::NewWndProc(TMessage& Message) {
       }
       CallOld(Message);
       if (*alive) f.AfterSysCommand(command, lParam);
+      if (*alive && FBorderForm) {
+        // Maximised and restored windows take different titles and regions.
+        f.BGChanged = true;
+        FBorderForm->UpdateExBordersPos(true);
+      }
       return;
     }
     case WM_NCMOUSELEAVE:

@@ -312,7 +312,8 @@ void TacFrameCore::PaintMenuLine(int State) {
   for (int i = 0; i < count; ++i) {
     RECT ir{};
     if (!GetMenuItemRect(Wnd, menu, UINT(i), &ir)) continue;
-    OffsetRect(&ir, -wr.left + sh.left, -wr.top + sh.top + (FSysExHeight ? 4 : 0));
+    if (Extended()) OffsetRect(&ir, -wr.left + ExOffsetX(), -wr.top + ExOffsetY());
+    else OffsetRect(&ir, -wr.left + sh.left, -wr.top + sh.top + (FSysExHeight ? 4 : 0));
     const UINT st = GetMenuState(menu, UINT(i), MF_BYPOSITION);
     const bool hot = st != UINT(-1) && (st & MF_HILITE);
     const bool enabled = st != UINT(-1) && !(st & (MF_GRAYED | MF_DISABLED));
