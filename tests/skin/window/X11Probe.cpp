@@ -66,6 +66,12 @@ bool HaveProgram(const char* name) {
 bool Desktop::Start() {
   int fds[2];
   if (pipe(fds) != 0) return false;
+  // A test run without standard streams gets the pipe at 0, 1 or 2, which the child points at
+  // /dev/null: the server's end is moved above them.
+  const int high = fcntl(fds[1], F_DUPFD, 10);
+  close(fds[1]);
+  fds[1] = high;
+  if (fds[1] < 0) return false;
   FServer = Spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1280x1024x24",
                    "-nolisten", "tcp"},
                   fds[1]);
@@ -83,14 +89,14 @@ bool Desktop::Start() {
   FWm = Spawn({"openbox"});
   FCompositor = Spawn({"picom", "--backend", "xrender", "--no-fading-openclose"});
   Display* d = nullptr;
-  for (int i = 0; i < 50 && !d; ++i) {
+  for (int i = 0; i < 200 && !d; ++i) {
     d = XOpenDisplay(name.c_str());
     if (!d) std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
   if (!d) return false;
   const Atom cm = XInternAtom(d, "_NET_WM_CM_S0", False);
   bool ready = false;
-  for (int i = 0; i < 100 && !ready; ++i) {
+  for (int i = 0; i < 200 && !ready; ++i) {
     ready = XGetSelectionOwner(d, cm) != 0;
     if (!ready) std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
