@@ -64,6 +64,19 @@ bool HaveProgram(const char* name) {
 }
 
 bool Desktop::Start() {
+  // A server that just went away may still hold its display for a moment: a start that finds no
+  // working desktop is tried again on a fresh server.
+  for (int attempt = 0; attempt < 4; ++attempt) {
+    if (TryStart()) return true;
+    Stop(FCompositor);
+    Stop(FWm);
+    Stop(FServer);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  }
+  return false;
+}
+
+bool Desktop::TryStart() {
   int fds[2];
   if (pipe(fds) != 0) return false;
   // A test run without standard streams gets the pipe at 0, 1 or 2, which the child points at
@@ -81,22 +94,23 @@ bool Desktop::Start() {
   close(fds[0]);
   if (n <= 0) return false;
   const std::string name = ":" + std::to_string(std::atoi(buf));
-  if (const char* old = std::getenv("DISPLAY")) {
+  if (const char* old = std::getenv("DISPLAY"); old && !FSaved) {
     FOldDisplay = old;
     FHadDisplay = true;
   }
+  FSaved = true;
   setenv("DISPLAY", name.c_str(), 1);
   FWm = Spawn({"openbox"});
   FCompositor = Spawn({"picom", "--backend", "xrender", "--no-fading-openclose"});
   Display* d = nullptr;
-  for (int i = 0; i < 200 && !d; ++i) {
+  for (int i = 0; i < 60 && !d; ++i) {
     d = XOpenDisplay(name.c_str());
     if (!d) std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
   if (!d) return false;
   const Atom cm = XInternAtom(d, "_NET_WM_CM_S0", False);
   bool ready = false;
-  for (int i = 0; i < 200 && !ready; ++i) {
+  for (int i = 0; i < 100 && !ready; ++i) {
     ready = XGetSelectionOwner(d, cm) != 0;
     if (!ready) std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }

@@ -14,7 +14,9 @@ class Desktop {
   ~Desktop();
 
  private:
+  bool TryStart();
   int FServer = 0, FWm = 0, FCompositor = 0;
+  bool FSaved = false;
   std::string FOldDisplay;
   bool FHadDisplay = false;
 };
