@@ -236,3 +236,29 @@ TEST_F(BorderFormTest, MinimiseRunsToTheEndAndRestoreBringsOneCleanWindow) {
 
 }  // namespace
 }  // namespace frametest
+
+namespace frametest {
+namespace {
+
+TEST_F(BorderFormTest, OneClickOnTheMaximiseButtonMaximisesAndOneMoreRestores) {
+  TForm* f = NewForm(bsSizeable, 1);
+  ASSERT_NE(Border(), nullptr);
+  auto maxButton = [&] {
+    const RECT b = BorderRect();
+    const RECT r = Frame().ButtonMax.Rect;
+    return POINT{b.left + (r.left + r.right) / 2, b.top + (r.top + r.bottom) / 2};
+  };
+  backend->MoveTo(maxButton());
+  Pump();
+  backend->Click(maxButton());
+  Pump();
+  EXPECT_TRUE(IsZoomed(f->Handle()));
+  backend->MoveTo(maxButton());
+  Pump();
+  backend->Click(maxButton());
+  Pump();
+  EXPECT_FALSE(IsZoomed(f->Handle()));
+}
+
+}  // namespace
+}  // namespace frametest
