@@ -74,6 +74,11 @@ void BM_BorderFormMove(benchmark::State& state) {
     GetWindowRect(wnd, &r);
     SetWindowPos(wnd, nullptr, r.left + dx, r.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
   }
+  // The border window followed: it lies where the form's place puts it.
+  RECT border{};
+  GetWindowRect(desk.provider->BorderForm()->AForm, &border);
+  if (border.left != desk.provider->BorderForm()->TargetBounds().left)
+    state.SkipWithError("the border window did not follow the form");
 }
 BENCHMARK(BM_BorderFormMove)->Unit(benchmark::kMicrosecond);
 
