@@ -237,6 +237,11 @@ class Backend {
   virtual RECT WorkArea() const = 0;
   // Whether per-pixel alpha windows can be shown (a compositing screen).
   virtual bool LayeredWindowsAvailable() const = 0;
+  // Whether a compositing manager blends the desktop's windows now.
+  virtual bool CompositionEnabled() const { return false; }
+  // Where the desktop's panel shows the window's task-bar entry (screen coordinates), when it
+  // published one.
+  virtual bool TaskbarEntryRect(HWND, RECT*) const { return false; }
   virtual void Beep() = 0;
 
   // --- Printing ---

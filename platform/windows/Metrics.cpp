@@ -146,6 +146,6 @@ BOOL GetVersionExW(OSVERSIONINFOW* info) {
   return TRUE;
 }
 
-BOOL IsCompositionEnabled() { return FALSE; }
+BOOL IsCompositionEnabled() { return Wm().GetBackend().CompositionEnabled() ? TRUE : FALSE; }
 
 }  // namespace win

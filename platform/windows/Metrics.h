@@ -131,7 +131,7 @@ struct OSVERSIONINFOW {
 };
 constexpr DWORD VER_PLATFORM_WIN32_NT = 2;
 BOOL GetVersionExW(OSVERSIONINFOW* info);
-// Desktop composition is never present here.
+// Desktop composition: on while a compositing manager runs on the desktop.
 BOOL IsCompositionEnabled();
 
 }  // namespace win

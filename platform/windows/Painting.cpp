@@ -2,11 +2,13 @@
 // relatives, the default frame, WM_PRINT, window regions and layered windows.
 
 #include <algorithm>
+#include <map>
 
 #include "platform/graphics/DeviceContext.h"
 #include "platform/graphics/Drawing.h"
 #include "platform/graphics/Icons.h"
 #include "platform/graphics/Text.h"
+#include "platform/windows/LayeredInput.h"
 #include "platform/windows/Metrics.h"
 #include "platform/windows/NonClient.h"
 #include "platform/windows/WindowManager.h"
@@ -631,6 +633,14 @@ const Bitmap* GetWindowSurface(HWND hwnd) {
 
 namespace {
 
+// The pass-through areas of layered windows (window coordinates). Handles are never reused, so
+// an entry of a window that died is never found again; destroyed windows drop theirs when the
+// map is next written.
+std::map<HWND, Region>& PassThrough() {
+  static std::map<HWND, Region> areas;
+  return areas;
+}
+
 void TellShape(HWND hwnd) {
   Window* w = Wm().Find(hwnd);
   if (!w || !w->surface) return;
@@ -658,6 +668,8 @@ void TellShape(HWND hwnd) {
     }
     Region opaque = Region::FromRects(runs);
     if (w->windowRgn) opaque = opaque.Intersected(*w->windowRgn);
+    if (auto it = PassThrough().find(hwnd); it != PassThrough().end())
+      opaque = opaque.Subtracted(it->second);
     input = opaque.Rects();
   }
   Wm().GetBackend().RegionChanged(hwnd, bounding ? &*bounding : nullptr, input ? &*input : nullptr);
@@ -683,6 +695,19 @@ int SetWindowRgn(HWND hwnd, HRGN region, BOOL redraw) {
                     RDW_INVALIDATE | RDW_ERASE);
   }
   return 1;
+}
+
+BOOL SetWindowPassThroughRgn(HWND hwnd, HRGN region) {
+  if (!Wm().Find(hwnd)) return FALSE;
+  const Region* r = region ? LookupRegion(region) : nullptr;
+  if (region && !r) return FALSE;
+  std::map<HWND, Region>& areas = PassThrough();
+  std::erase_if(areas, [](const auto& entry) { return !Wm().Find(entry.first); });
+  if (r) areas[hwnd] = *r;
+  else areas.erase(hwnd);
+  if (region) DeleteObject(region);
+  TellShape(hwnd);
+  return TRUE;
 }
 
 int GetWindowRgn(HWND hwnd, HRGN region) {
@@ -776,5 +801,10 @@ BOOL GetLayeredWindowAttributes(HWND hwnd, COLORREF* key, BYTE* alpha, DWORD* fl
 }
 
 BOOL LayeredWindowsAvailable() { return Wm().GetBackend().LayeredWindowsAvailable() ? TRUE : FALSE; }
+
+BOOL GetTaskbarButtonRect(HWND hwnd, RECT* rect) {
+  if (!rect || !Wm().Find(hwnd)) return FALSE;
+  return Wm().GetBackend().TaskbarEntryRect(hwnd, rect) ? TRUE : FALSE;
+}
 
 }  // namespace win

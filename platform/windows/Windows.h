@@ -320,6 +320,9 @@ BOOL SetLayeredWindowAttributes(HWND hwnd, COLORREF key, BYTE alpha, DWORD flags
 BOOL GetLayeredWindowAttributes(HWND hwnd, COLORREF* key, BYTE* alpha, DWORD* flags);
 // Whether the screen can show per-pixel alpha windows.
 BOOL LayeredWindowsAvailable();
+// The rectangle of the window's entry in the desktop's task bar, where the desktop tells it
+// (the icon geometry a panel sets on the window); FALSE otherwise.
+BOOL GetTaskbarButtonRect(HWND hwnd, RECT* rect);
 
 // --- Standard scroll bars ---
 enum : int { SB_HORZ = 0, SB_VERT = 1, SB_CTL = 2, SB_BOTH = 3 };

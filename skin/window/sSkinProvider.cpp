@@ -9,6 +9,7 @@
 #include "platform/windows/Messages.h"
 #include "platform/windows/Windows.h"
 #include "skin/data/sConst.h"
+#include "skin/window/acBorderForm.h"
 
 using namespace win;
 
@@ -381,6 +382,7 @@ void TsSkinProvider::SkinNew(TsSkinManager* Manager) {
   PrepareForm();
   if (!FForm->HandleAllocated()) return;
   FFrame.RgnChanged = true;
+  SetupExtendedWindow();
   if (wasSkinned || FFrame.Skinned()) {
     FFrame.DropCaches();
     if (IsWindowVisible(FForm->Handle()))
@@ -391,6 +393,7 @@ void TsSkinProvider::SkinNew(TsSkinManager* Manager) {
 
 void TsSkinProvider::SkinGone() {
   FFrame.KillAnimations();
+  FBorderForm.reset();
   FFrame.SetHotHT(0, false);
   FFrame.SkinIndex = -1;
   FFrame.FTitleSkinIndex = FFrame.FCaptionSkinIndex = -1;
@@ -403,6 +406,36 @@ void TsSkinProvider::SkinGone() {
   if (FFrame.UseGlobalColor && !FFrame.CustomColor) FForm->SetColor(clBtnFace);
   RedrawWindow(FForm->Handle(), nullptr, nullptr,
                RDW_FRAME | RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+}
+
+void TsSkinProvider::SetupExtendedWindow() {
+  const TsSkinManager* m = SkinManager();
+  const bool wanted = !FRTEmpty && m && m->Active() && m->ExtendedBorders() && FFrame.Skinned() &&
+                      FForm->HandleAllocated() && FFrame.DrawNonClientArea && FAllowExtBorders &&
+                      !FForm->ComponentState().Contains(csDestroying) &&
+                      (FFrame.Wnd = FForm->Handle(), FFrame.HasFrame()) &&
+                      !(GetWindowLongW(FForm->Handle(), GWL_STYLE) & WS_CHILD) &&
+                      FForm->FormStyle() != fsMDIChild;
+  if (wanted == (FBorderForm != nullptr)) return;
+  FFrame.DropCaches();
+  FFrame.RgnChanged = true;
+  FFrame.FLinesCount = -1;
+  if (wanted) FBorderForm = std::make_unique<TacBorderForm>(this);
+  else FBorderForm.reset();
+  if (FForm->HandleAllocated() && IsWindowVisible(FForm->Handle())) {
+    SetWindowPos(FForm->Handle(), nullptr, 0, 0, 0, 0,
+                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+    RedrawWindow(FForm->Handle(), nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+    if (FBorderForm) FBorderForm->UpdateExBordersPos(true);
+  }
+}
+
+void TsSkinProvider::BeginMinimizeAnimation() {
+  if (FBorderForm) FBorderForm->BeginMinimizeAnimation();
+}
+
+bool TsSkinProvider::BeginRestoreAnimation() {
+  return FBorderForm && FBorderForm->BeginRestoreAnimation();
 }
 
 void TsSkinProvider::AnnounceToSkinEditor() {
@@ -424,6 +457,7 @@ void TsSkinProvider::NewWndProc(TMessage& Message) {
     Message.Result = SkinManagerLinks().OnEditorData(*SkinManager(), Message.WParam, Message.LParam);
     return;
   }
+  if (Message.Msg == WM_DESTROY) FBorderForm.reset();
   const std::shared_ptr<bool> alive = FAlive;
   if (FForm->ComponentState().Contains(csDestroying) || !FFrame.Skinned() ||
       !FForm->HandleAllocated()) {
@@ -465,6 +499,7 @@ void TsSkinProvider::NewWndProc(TMessage& Message) {
       Message.Result = TRUE;
       f.BGChanged = true;
       if (IsWindowVisible(f.Wnd)) SendMessageW(f.Wnd, WM_NCPAINT, 1, 0);
+      if (*alive && FBorderForm) FBorderForm->UpdateExBordersPos(true);
       return;
     case WM_SETTEXT:
     case WM_SETICON:
@@ -473,6 +508,7 @@ void TsSkinProvider::NewWndProc(TMessage& Message) {
       f.FGlow1.reset();
       f.FGlow2.reset();
       RefreshFrame();
+      if (*alive && FBorderForm) FBorderForm->UpdateExBordersPos(true);
       return;
     case WM_NCMOUSEMOVE:
       CallOld(Message);
@@ -520,12 +556,25 @@ void TsSkinProvider::NewWndProc(TMessage& Message) {
     case WM_SYSCOMMAND: {
       const WPARAM command = Message.WParam;
       const LPARAM lParam = Message.LParam;
+      TsSkinManager* m = SkinManager();
+      const bool animated = FBorderForm && m && m->AnimEffects()->Minimizing.Active;
+      if (animated && (command & 0xFFF0) == SC_MINIMIZE) FBorderForm->BeginMinimizeAnimation();
+      if (animated && (command & 0xFFF0) == SC_RESTORE && f.IsIconic()) {
+        CallOld(Message);
+        if (*alive && FBorderForm) FBorderForm->BeginRestoreAnimation();
+        return;
+      }
       if ((command & 0xFFF0) == SC_KEYMENU && lParam == ' ') {
         f.AfterSysCommand(command, lParam);
         return;
       }
       CallOld(Message);
       if (*alive) f.AfterSysCommand(command, lParam);
+      if (*alive && FBorderForm) {
+        // Maximised and restored windows take different titles and regions.
+        f.BGChanged = true;
+        FBorderForm->UpdateExBordersPos(true);
+      }
       return;
     }
     case WM_NCMOUSELEAVE:
@@ -608,7 +657,19 @@ void TsSkinProvider::NewWndProc(TMessage& Message) {
       CallOld(Message);
       if (!*alive) return;
       f.BGChanged = f.RgnChanged = true;
+      SetupExtendedWindow();
+      if (FBorderForm) {
+        if (IsWindowVisible(f.Wnd)) SendMessageW(f.Wnd, WM_NCPAINT, 1, 0);
+        FBorderForm->UpdateExBordersPos(true);
+      }
       AnnounceToSkinEditor();
+      return;
+    case WM_WINDOWPOSCHANGED:
+      CallOld(Message);
+      if (*alive && FBorderForm) {
+        const auto* pos = reinterpret_cast<const WINDOWPOS*>(Message.LParam);
+        FBorderForm->UpdateExBordersPos(pos && !(pos->flags & SWP_NOSIZE));
+      }
       return;
     case CM_VISIBLECHANGED:
       if (Message.WParam == 0) f.KillAnimations();

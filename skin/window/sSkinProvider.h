@@ -16,6 +16,7 @@
 #include "skin/window/sSkinProviderGeometry.h"
 
 class TsSkinProvider;
+class TacBorderForm;
 
 // The second caption text drawn after the form's caption.
 class TacAddedTitle : public TPersistent {
@@ -112,7 +113,13 @@ class TsSkinProvider : public TComponent, public TacFormSkinLink {
 
   // TacFormSkinLink.
   bool DrawsFrame() const override;
-  bool HasBorderWindow() const override { return false; }
+  bool HasBorderWindow() const override { return FBorderForm != nullptr; }
+  // Extended borders: creates the layered border window when the skin, the manager and the
+  // form allow it, frees it otherwise.
+  void SetupExtendedWindow();
+  TacBorderForm* BorderForm() const { return FBorderForm.get(); }
+  void BeginMinimizeAnimation();
+  bool BeginRestoreAnimation();
   void PrepareSkinChange() override;
   void BeginFreeze() override;
   void FinishSkinChange(bool animate, int Time, TacAnimType Mode) override;
@@ -148,6 +155,7 @@ class TsSkinProvider : public TComponent, public TacFormSkinLink {
   bool FRTEmpty = false;
   bool FAttached = false;
   std::shared_ptr<TacProcLink> FLink;
+  std::unique_ptr<TacBorderForm> FBorderForm;
   std::shared_ptr<bool> FAlive = std::make_shared<bool>(true);
 };
 

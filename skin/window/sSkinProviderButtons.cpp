@@ -209,6 +209,10 @@ void TacFrameCore::RestoreButtonBackground(const TsCaptionButton& Btn) {
 
 void TacFrameCore::ShowButtonRect(const TsCaptionButton& Btn) {
   if (!CacheBmp || IsRectEmpty(&Btn.Rect) || !Showing()) return;
+  if (Extended()) {
+    if (OnExtendedPictureChanged) OnExtendedPictureChanged();
+    return;
+  }
   const HDC dc = GetWindowDC(Wnd);
   if (!dc) return;
   TacBitmapDC src(CacheBmp.get(), RECT{0, 0, CacheBmp->Width(), CacheBmp->Height()});

@@ -142,7 +142,12 @@ int TacFrameCore::CaptionHeight(bool CheckSkin) const {
   const int metric = (bs == bsToolWindow || bs == bsSizeToolWin) && !iconic
                          ? GetSystemMetrics(SM_CYSMCAPTION)
                          : GetSystemMetrics(SM_CYCAPTION);
-  const int e = CheckSkin && Extended() && SkinManager ? SkinManager->SkinData.ExTitleHeight : 0;
+  int e = 0;
+  if (CheckSkin && Extended() && SkinManager) {
+    // A maximised window takes the skin's lower title; 0 there means the same as the normal one.
+    const TsSkinData& sd = SkinManager->SkinData;
+    e = IsZoomed() && sd.ExMaxHeight > 0 ? sd.ExMaxHeight : sd.ExTitleHeight;
+  }
   if (FSysExHeight) return std::max(e, metric + 4);
   return e != 0 ? e : metric;
 }

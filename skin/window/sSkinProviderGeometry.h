@@ -173,7 +173,18 @@ class TacFrameCore {
   bool Showing() const;
 
   // --- Geometry ---
-  bool Extended() const { return false; }  // extended borders live in their own window
+  // Extended borders: the wide frame and the shadow live in the layered border window
+  // (acBorderForm), and the picture is that window's content.
+  bool Extended() const { return FExtended; }
+  bool FExtended = false;
+  // Where the form's window lies inside the picture in extended mode.
+  int ExOffsetX() const;
+  int ExOffsetY() const;
+  // The extended frame's template layer (the shadow and the wide border) over the background.
+  void PaintExtendedBorder();
+  // Extended mode: called whenever the picture changed outside a full repaint (a title
+  // button), so the border window shows it.
+  std::function<void()> OnExtendedPictureChanged;
   int FrameThickness(bool CheckSkin) const;
   int TopFrameThickness(bool CheckSkin) const;
   int BorderWidth(bool CheckSkin) const;

@@ -102,6 +102,7 @@ void TacFrameCore::PaintAll() {
     DrawSkinImage(CacheBmp.get(), o, 0, MakeCacheInfo(CacheBmp.get(), o.x, o.y), *skin, grip, 1);
   }
 
+  if (Extended()) PaintExtendedBorder();
   PaintTitleBar(h, state);
   PaintMenuLine(state);
   PaintCaption(state);
@@ -136,7 +137,9 @@ void TacFrameCore::PaintTitleBar(int PicHeight, int State) {
   const RECT sh = ShadowSize();
   const int bottom = IsIconic() && !IsMainForm ? PicHeight : TopFrameThickness(false) + caption + sh.top;
   const RECT r{sh.left, sh.top, CacheBmp->Width() - sh.right, bottom};
-  if (skin->IsValidSkinIndex(FTitleSkinIndex)) {
+  // A border drawn from the template already holds the title bar's look.
+  const bool fromTemplate = Extended() && skin->SkinData.ExDrawMode == 1;
+  if (skin->IsValidSkinIndex(FTitleSkinIndex) && !fromTemplate) {
     const TsGeneralData& g = skin->gd[size_t(FTitleSkinIndex)];
     PaintSection(FTitleSkinIndex, g.ClassName, MakeCacheInfo(CacheBmp.get(), r.left, r.top), -1, -1,
                  skin, CacheBmp.get(), POINT{}, r, ClampSectionState(g, State), true);
@@ -309,7 +312,8 @@ void TacFrameCore::PaintMenuLine(int State) {
   for (int i = 0; i < count; ++i) {
     RECT ir{};
     if (!GetMenuItemRect(Wnd, menu, UINT(i), &ir)) continue;
-    OffsetRect(&ir, -wr.left + sh.left, -wr.top + sh.top + (FSysExHeight ? 4 : 0));
+    if (Extended()) OffsetRect(&ir, -wr.left + ExOffsetX(), -wr.top + ExOffsetY());
+    else OffsetRect(&ir, -wr.left + sh.left, -wr.top + sh.top + (FSysExHeight ? 4 : 0));
     const UINT st = GetMenuState(menu, UINT(i), MF_BYPOSITION);
     const bool hot = st != UINT(-1) && (st & MF_HILITE);
     const bool enabled = st != UINT(-1) && !(st & (MF_GRAYED | MF_DISABLED));
@@ -337,6 +341,13 @@ void TacFrameCore::BlitFrame(HDC DC) {
   }
   if (!CacheBmp) return;
   const int w = CacheBmp->Width(), h = CacheBmp->Height();
+  if (Extended()) {
+    // The window shows only its menu line and client (its region); the frame is the border
+    // window's.
+    TacBitmapDC src(CacheBmp.get(), RECT{0, 0, w, h});
+    BitBlt(DC, 0, 0, Width(), Height(), src.Handle(), ExOffsetX(), ExOffsetY(), SRCCOPY);
+    return;
+  }
   const int top = (Style() & WS_CAPTION) == WS_CAPTION ? HeaderHeight() : BorderHeight(true);
   const int side = (IsIconic() ? 1 : 0) + TopFrameThickness(true) + CaptionHeight(true) +
                    (MenuPresent() ? LinesCount() * MenuHeight() + 1 : 0) + FormBorderWidth;
@@ -446,7 +457,11 @@ void TacFrameCore::ApplyWindowRegion(bool Redraw) {
     return;
   }
   HRGN rgn;
-  if (IsZoomed()) {
+  if (Extended()) {
+    // Below the system caption, inside the system border: the border window shows the rest.
+    const int f = FrameThickness(false);
+    rgn = CreateRectRgn(f, f + CaptionHeight(false), Width() - f, Height() - f);
+  } else if (IsZoomed()) {
     const int a = FrameThickness(false);
     rgn = CreateRectRgn(a, a, Width() - a, Height() - a);
   } else {

@@ -69,6 +69,8 @@ class HeadlessBackend final : public Backend {
   void SetScreenSize(SIZE size);
   void SetWorkArea(const RECT& area) { FWorkArea = area; }
   void SetLayeredWindowsAvailable(bool available) { FLayeredAvailable = available; }
+  bool CompositionEnabled() const override { return FComposition; }
+  void SetCompositionEnabled(bool enabled) { FComposition = enabled; }
   VirtualClock& VClock() { return FClock; }
 
   // --- Input, queued for the window manager's next look at the backend ---
@@ -147,6 +149,7 @@ class HeadlessBackend final : public Backend {
   SIZE FScreen{1280, 800};
   RECT FWorkArea{0, 0, 1280, 800};
   bool FLayeredAvailable = true;
+  bool FComposition = false;
   std::map<HWND, Mirror> FWindows;
   std::vector<HWND> FZOrder;
   std::deque<BackendEvent> FEvents;

@@ -1,6 +1,7 @@
 #include "platform/backends/x11/X11Backend.h"
 
 #include <X11/XKBlib.h>
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/cursorfont.h>
@@ -97,6 +98,11 @@ X11Backend::X11Backend()
   // Held keys then repeat as presses only, without a release before each one.
   Bool supported = False;
   XkbSetDetectableAutoRepeat(FDisplay->Dpy(), True, &supported);
+  // Restacking of the desktop's top-level windows (a frame raised, another program's window
+  // coming between) is watched so windows that follow a form stay right behind it.
+  XWindowAttributes root{};
+  XGetWindowAttributes(FDisplay->Dpy(), FDisplay->Root(), &root);
+  XSelectInput(FDisplay->Dpy(), FDisplay->Root(), root.your_event_mask | SubstructureNotifyMask);
 }
 
 X11Backend::~X11Backend() {
@@ -214,7 +220,38 @@ void X11Backend::Restack() {
   // Under a reparenting window manager the windows are no longer siblings; the refusal is
   // caught, and that manager keeps its own stacking of transient and above-others windows.
   if (order.size() > 1) XRestackWindows(FDisplay->Dpy(), order.data(), static_cast<int>(order.size()));
+  RestackFollowers();
   XFlush(FDisplay->Dpy());
+}
+
+XWindow X11Backend::FrameOf(XWindow window) const {
+  Display* dpy = FDisplay->Dpy();
+  XWindow current = window;
+  for (int depth = 0; depth < 16; ++depth) {
+    XWindow root = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(dpy, current, &root, &parent, &children, &count)) return window;
+    if (children) XFree(children);
+    if (parent == 0 || parent == root) return current;
+    current = parent;
+  }
+  return window;
+}
+
+void X11Backend::RestackFollowers() {
+  Display* dpy = FDisplay->Dpy();
+  for (size_t i = 1; i < FZOrder.size(); ++i) {
+    Top* top = Find(FZOrder[i]);
+    Top* above = Find(FZOrder[i - 1]);
+    if (!top || !above || !top->shown || !above->shown) continue;
+    if (!(top->info.popup && (top->info.toolWindow || top->info.noActivate))) continue;
+    const XWindow frame = FrameOf(above->window->Id());
+    if (frame == above->window->Id()) continue;  // not reparented: XRestackWindows placed it
+    XWindowChanges changes{};
+    changes.sibling = frame;
+    changes.stack_mode = Below;
+    XConfigureWindow(dpy, top->window->Id(), CWSibling | CWStackMode, &changes);
+  }
 }
 
 void X11Backend::RegionChanged(HWND hwnd, const std::vector<RECT>* bounding,
@@ -539,6 +576,14 @@ void X11Backend::Dispatch(XEvent& event) {
     return;
   }
   if (FClipboard->HandleEvent(event)) return;
+  if (event.type == ConfigureNotify && event.xconfigure.event == FDisplay->Root()) {
+    // Another top-level window of the desktop moved in the stack: our followers catch up.
+    if (!FindX(event.xconfigure.window)) {
+      RestackFollowers();
+      XFlush(dpy);
+    }
+    return;
+  }
   Top* top = FindX(event.xany.window);
   if (!top) return;
 
@@ -682,6 +727,31 @@ RECT X11Backend::WorkArea() const {
   int x = 0, y = 0, w = 0, h = 0;
   FDisplay->WorkArea(&x, &y, &w, &h);
   return Bounds(x, y, w, h);
+}
+
+bool X11Backend::CompositionEnabled() const { return FDisplay->CompositorRunning(); }
+
+bool X11Backend::TaskbarEntryRect(HWND hwnd, RECT* rect) const {
+  auto it = FTops.find(hwnd);
+  if (it == FTops.end()) return false;
+  Display* dpy = FDisplay->Dpy();
+  const Atom geometry = XInternAtom(dpy, "_NET_WM_ICON_GEOMETRY", False);
+  Atom type = 0;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  bool found = false;
+  if (XGetWindowProperty(dpy, it->second->window->Id(), geometry, 0, 4, False, XA_CARDINAL, &type,
+                         &format, &count, &after, &data) == Success &&
+      data && format == 32 && count == 4) {
+    const long* v = reinterpret_cast<const long*>(data);
+    if (v[2] > 0 && v[3] > 0) {
+      *rect = Bounds(int(v[0]), int(v[1]), int(v[2]), int(v[3]));
+      found = true;
+    }
+  }
+  if (data) XFree(data);
+  return found;
 }
 
 bool X11Backend::LayeredWindowsAvailable() const {

@@ -66,6 +66,8 @@ class X11Backend final : public Backend {
   SIZE ScreenSize() const override;
   RECT WorkArea() const override;
   bool LayeredWindowsAvailable() const override;
+  bool CompositionEnabled() const override;
+  bool TaskbarEntryRect(HWND hwnd, RECT* rect) const override;
   void Beep() override;
   // The printing service's printers (X11Printing.h).
   std::vector<PrinterInfo> Printers() override;
@@ -107,6 +109,10 @@ class X11Backend final : public Backend {
   void FillPointer(BackendEvent& e, Top& top, int rootX, int rootY, unsigned int state);
   bool NextIsFocusInOfOurs();
   void Restack();
+  // Windows that follow a managed window in the window system's order (a border window behind
+  // its form) go directly below the frame the desktop's manager put that window in.
+  void RestackFollowers();
+  XWindow FrameOf(XWindow window) const;
 
   std::unique_ptr<X11Display> FDisplay;
   std::unique_ptr<LockReader> FLocks;
