@@ -94,7 +94,7 @@ class TacMainWnd {
   // subclassed again since), removes the property, restores the control's colours.
   void Destroy();
 
-  LRESULT CallPrevWndProc(win::HWND Handle, win::UINT Msg, win::WPARAM WParam, win::LPARAM LParam);
+  win::LRESULT CallPrevWndProc(win::HWND Handle, win::UINT Msg, win::WPARAM WParam, win::LPARAM LParam);
   void CallPrev(TMessage& Message);
   virtual void acWndProc(TMessage& Message);
   virtual void SaveStdParams();

@@ -31,9 +31,6 @@ enum : win::UINT_PTR {
   acRepeatTimer = 0xFFFE,    // 55 ms between repeats
 };
 
-// SM_ALPHACMD codes around the scroll messages the adapter sends.
-enum : win::WORD { CMD_BEFORE_SCROLL = 51, CMD_AFTER_SCROLL = 52 };
-
 // --- Thumb geometry (pure; lengths along the bar in pixels) ---
 // Thumb length for a track of TrackLength: the arrow length without a page; at least MinThumb
 // with one; 0 for a range too large to divide.
@@ -119,7 +116,7 @@ class TacScrollWnd : public TacMainWnd {
   // The painting of one bar into DC at its window position.
   void PaintBar(win::HDC DC, TacScrollBar& Bar);
   void NcCalcSize(TMessage& Message);
-  LRESULT NcHitTest(win::POINT Screen);
+  win::LRESULT NcHitTest(win::POINT Screen);
   bool HandleMouse(TMessage& Message);
   void HandleTimer(TMessage& Message);
   // Sends one scroll command with CMD_BEFORE_SCROLL / CMD_AFTER_SCROLL around it.

@@ -91,6 +91,7 @@ TsSkinProvider::TsSkinProvider(TComponent* AOwner) : TComponent(AOwner) {
 
 TsSkinProvider::~TsSkinProvider() {
   *FAlive = false;
+  FAdapter.reset();
   if (FRTEmpty) return;
   FFrame.KillAnimations();
   if (FForm) UnregisterSkinnedForm(FForm);
@@ -311,10 +312,15 @@ bool TsSkinProvider::HandleSkinCommand(TMessage& Message) {
     case CMD_SKIN_NEW:
       SkinNew(manager);
       if (FForm->HandleAllocated()) BroadcastToControls(FForm, Message);
+      UpdateAdapters();
       return true;
     case CMD_SKIN_GONE:
       if (!manager || manager == SkinManager()) SkinGone();
       if (FForm->HandleAllocated()) BroadcastToControls(FForm, Message);
+      if (!manager || manager == SkinManager()) FAdapter.reset();
+      return true;
+    case CMD_RESCAN_CONTROLS:
+      UpdateAdapters();
       return true;
     case CMD_REPAINT_ALL:
       if (!manager || manager == SkinManager()) {
@@ -325,6 +331,7 @@ bool TsSkinProvider::HandleSkinCommand(TMessage& Message) {
           RedrawWindow(FForm->Handle(), nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_ERASE);
       }
       BroadcastToControls(FForm, Message);
+      UpdateAdapters();
       return true;
     case CMD_QUERY_IS_SKINNED:
       Message.Result = FFrame.Skinned() ? 1 : 0;
@@ -403,6 +410,17 @@ void TsSkinProvider::SkinGone() {
   if (FFrame.UseGlobalColor && !FFrame.CustomColor) FForm->SetColor(clBtnFace);
   RedrawWindow(FForm->Handle(), nullptr, nullptr,
                RDW_FRAME | RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+}
+
+void TsSkinProvider::UpdateAdapters() {
+  if (FRTEmpty || !FForm) return;
+  if (!FFrame.Skinned() || !FForm->HandleAllocated() ||
+      FForm->ComponentState().Contains(csDestroying)) {
+    FAdapter.reset();
+    return;
+  }
+  if (!FAdapter) FAdapter = std::make_unique<TacCtrlAdapter>(FForm, FCommonData->SkinManager());
+  FAdapter->AddAllItems();
 }
 
 void TsSkinProvider::AnnounceToSkinEditor() {
@@ -603,6 +621,7 @@ void TsSkinProvider::NewWndProc(TMessage& Message) {
       if (!*alive) return;
       f.BGChanged = f.RgnChanged = true;
       AnnounceToSkinEditor();
+      UpdateAdapters();
       return;
     case CM_VISIBLECHANGED:
       if (Message.WParam == 0) f.KillAnimations();
