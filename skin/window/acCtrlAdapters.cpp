@@ -6,6 +6,7 @@
 #include "platform/controls/Controls.h"
 #include "platform/framework/Forms.h"
 #include "platform/framework/Graphics.h"
+#include "platform/graphics/DeviceContext.h"
 #include "platform/graphics/GdiObjects.h"
 #include "platform/richedit/RichEditApi.h"
 #include "platform/windows/Messages.h"
@@ -348,7 +349,18 @@ bool TacMainWnd::HandleCommonSkinCommand(TMessage& Message) {
   }
 }
 
+bool TacMainWnd::AnswerCtlColor(TMessage& Message) {
+  if (Message.Msg != WM_CTLCOLORSTATIC || !Skinned()) return false;
+  const HDC dc = HDC(Message.WParam);
+  SetBkMode(dc, TRANSPARENT);
+  if (const TsGeneralData* section = SkinData->Section())
+    SetTextColor(dc, ColorToRGB(section->Props[0].FontColor.Color));
+  Message.Result = LRESULT(acCtlColorBrush(GetControlColor(*SkinData, 0, CtrlHandle)));
+  return true;
+}
+
 void TacMainWnd::acWndProc(TMessage& Message) {
+  if (AnswerCtlColor(Message)) return;
   switch (Message.Msg) {
     case WM_UPDATEUISTATE:
       return;

@@ -137,6 +137,9 @@ class TacMainWnd {
   // The base handling of WM_DESTROY / WM_NCDESTROY: the previous procedure runs, then the
   // adapter detaches.
   void DetachAfter(TMessage& Message);
+  // WM_CTLCOLORSTATIC of a skinned adapter: transparent text in the section's font colour over
+  // one kept brush of the control's colour. True when answered.
+  bool AnswerCtlColor(TMessage& Message);
   // The common skin commands; true when the command was answered here.
   bool HandleCommonSkinCommand(TMessage& Message);
   // Rebuilds the control's picture (frame and background) into SkinData's cache.

@@ -676,6 +676,7 @@ bool TacScrollWnd::HandleScrollSkinCommand(TMessage& Message) {
 }
 
 void TacScrollWnd::acWndProc(TMessage& Message) {
+  if (AnswerCtlColor(Message)) return;
   switch (Message.Msg) {
     case WM_DESTROY:
     case WM_NCDESTROY:
