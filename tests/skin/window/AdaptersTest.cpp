@@ -454,3 +454,93 @@ TEST_F(AdapterWindowTest, RichEditThumbDraggedToTheEndShowsTheLastLineAtTheBotto
 }
 
 }  // namespace
+
+// --- Push buttons and check boxes ---
+
+namespace {
+
+HWND NewButton(HWND parent, DWORD type, const char16_t* text = u"Button") {
+  return CreateWindowExW(0, WC_BUTTON, text, WS_CHILD | WS_VISIBLE | type, 20, 20, 120, 28,
+                         parent, nullptr, nullptr, nullptr);
+}
+
+}  // namespace
+
+TEST_F(AdapterWindowTest, PushButtonStatesAndTheDefaultMark) {
+  struct Case {
+    DWORD type;
+    int expected;  // neither focused nor under the mouse
+  };
+  for (const Case& c : {Case{BS_PUSHBUTTON, 0}, Case{BS_DEFPUSHBUTTON, 1}, Case{13, 0}, Case{15, 0}}) {
+    SCOPED_TRACE(::testing::Message() << "button type " << c.type);
+    HWND h = NewButton(form->Handle(), c.type);
+    TacBtnWnd adapter(h, nullptr, manager, u"BUTTON");
+    adapter.Create(true);
+    EXPECT_EQ(adapter.CurrentState(), c.expected);
+    SendMessageW(h, BM_SETSTATE, TRUE, 0);
+    EXPECT_EQ(adapter.CurrentState(), 2);
+    SendMessageW(h, BM_SETSTATE, FALSE, 0);
+    EnableWindow(h, FALSE);
+    EXPECT_EQ(adapter.CurrentState(), 0);
+    DestroyWindow(h);
+  }
+}
+
+TEST_F(AdapterWindowTest, PressedButtonCaptionMovesOnePixelAndTheButtonIsPaintedFromTheSkin) {
+  HWND h = NewButton(form->Handle(), BS_PUSHBUTTON, u"Press");
+  TacBtnWnd adapter(h, nullptr, manager, u"BUTTON");
+  adapter.Create(true);
+  UpdateWindow(h);
+  Pump();
+  adapter.SkinData->PrepareCacheBmp();
+  const RECT normal = adapter.CaptionRect();
+  SendMessageW(h, BM_SETSTATE, TRUE, 0);
+  const RECT pushed = adapter.CaptionRect();
+  EXPECT_EQ(pushed.left, normal.left + 1);
+  EXPECT_EQ(pushed.top, normal.top + 1);
+  // The picture on the screen is the adapter's cache.
+  UpdateWindow(h);
+  Pump();
+  RECT w{};
+  GetWindowRect(h, &w);
+  const Bitmap& cache = adapter.SkinData->FCacheBmp->Pixels();
+  ASSERT_EQ(cache.Width(), w.Width());
+  EXPECT_EQ(backend->ScreenPixel(w.left + 3, w.top + w.Height() / 2), cache.Pixel32(3, w.Height() / 2));
+  DestroyWindow(h);
+}
+
+TEST_F(AdapterWindowTest, CheckBoxGlyphsFollowTheCheckState) {
+  const TConstantSkinData& cd = manager->ConstData;
+  for (DWORD type : {BS_AUTOCHECKBOX, BS_AUTORADIOBUTTON}) {
+    const bool radio = type == BS_AUTORADIOBUTTON;
+    HWND h = NewButton(form->Handle(), type, u"Option");
+    TacCheckBoxWnd adapter(h, nullptr, manager, u"CHECKBOX");
+    adapter.Create(true);
+    EXPECT_EQ(adapter.GlyphMaskIndex(adapter.State()), radio ? cd.RadioButtonUnChecked : cd.CheckBoxUnChecked);
+    SendMessageW(h, BM_SETCHECK, BST_CHECKED, 0);
+    EXPECT_EQ(adapter.State(), 1);
+    EXPECT_EQ(adapter.GlyphMaskIndex(adapter.State()), radio ? cd.RadioButtonChecked : cd.CheckBoxChecked);
+    // Indeterminate shows the grey box for check boxes and radio buttons alike.
+    EXPECT_EQ(adapter.GlyphMaskIndex(2), cd.CheckBoxGrayed);
+    // The glyph sits vertically centred at the left edge.
+    const RECT r = adapter.CheckRect();
+    EXPECT_EQ(r.left, 0);
+    EXPECT_EQ(r.top, (28 - r.Height()) / 2);
+    DestroyWindow(h);
+  }
+}
+
+TEST_F(AdapterWindowTest, OwnerDrawnButtonKeepsItsOwnPainting) {
+  HWND h = NewButton(form->Handle(), BS_OWNERDRAW, u"Owner");
+  auto adapter = AdaptWindow(h, manager);
+  ASSERT_NE(adapter, nullptr);
+  auto* box = dynamic_cast<TacCheckBoxWnd*>(adapter.get());
+  ASSERT_NE(box, nullptr);
+  EXPECT_TRUE(box->OwnerDraw);
+  InvalidateRect(h, nullptr, TRUE);
+  UpdateWindow(h);
+  Pump();
+  // The adapter never built a picture of its own for it.
+  EXPECT_TRUE(!box->SkinData->FCacheBmp || box->SkinData->FCacheBmp->Width() == 0);
+  DestroyWindow(h);
+}
