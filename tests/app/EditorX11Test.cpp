@@ -39,15 +39,19 @@ class EditorX11Test : public ::testing::Test {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display";
     // No test finds the recovery copies another test left.
     std::filesystem::remove_all(StateHome());
-    // The server may still be resetting after the last test's connection closed.
-    for (int attempt = 0; attempt < 40 && !display; ++attempt) {
-      display = XOpenDisplay(nullptr);
-      if (!display) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
+    // A server started for the tests resets when its last client leaves (the previous test's
+    // program and connection) and refuses connections for that moment.
+    for (int i = 0; i < 40 && !(display = XOpenDisplay(nullptr)); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
     ASSERT_NE(display, nullptr);
-    // A window may go between listing the windows and looking at one (a box closing, a killed
-    // program's windows): the look then fails, which is no error of the test's.
-    XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+    // The program makes and destroys windows while the test looks at them: a window gone
+    // between listing and asking about it is not an error of the test (Xlib's default handler
+    // would end the test and leave the program running). Other errors fail the test.
+    otherXErrors = 0;
+    XSetErrorHandler([](Display*, XErrorEvent* e) {
+      if (e->error_code != BadWindow) ++otherXErrors;
+      return 0;
+    });
   }
   void TearDown() override {
     if (pid > 0) {
@@ -55,7 +59,9 @@ class EditorX11Test : public ::testing::Test {
       waitpid(pid, nullptr, 0);
     }
     if (display) XCloseDisplay(display);
+    EXPECT_EQ(otherXErrors, 0);
   }
+  static inline int otherXErrors = 0;
 
   void Start(const char* file = nullptr, const char* directory = nullptr) {
     // Recovery copies go to the tests' own folder: a copy of the user's is never offered here.
