@@ -265,6 +265,26 @@ TEST_F(AdapterWindowTest, HeldArrowRepeatsOnTheClockAndStopsOnRelease) {
   DestroyWindow(h);
 }
 
+TEST_F(AdapterWindowTest, ArrowLightsUpUnderTheMouseAndGoesBackWhenItLeaves) {
+  HWND h = NewScroller(0, 99, 10);
+  TacScrollWnd adapter(h, nullptr, manager, u"EDIT");
+  adapter.Create(true);
+  Pump();
+  const TacBarLayout l = adapter.Layout(adapter.sBarVert);
+  // A pixel of the down arrow's face, off its glyph.
+  const POINT face = Screen(h, l.Rect.left + 2, l.Rect.bottom - 2);
+  const Bgra normal = backend->ScreenPixel(face.x, face.y);
+  backend->MoveTo(Screen(h, (l.Rect.left + l.Rect.right) / 2, l.Rect.bottom - l.Arrow / 2));
+  Pump();
+  EXPECT_NE(backend->ScreenPixel(face.x, face.y), normal);
+  backend->MoveTo(Screen(h, 20, 20));
+  Pump();
+  backend->VClock().Advance(20);
+  Pump();
+  EXPECT_EQ(backend->ScreenPixel(face.x, face.y), normal);
+  DestroyWindow(h);
+}
+
 TEST_F(AdapterWindowTest, LeftScrollBarWindowHasItsBarAndClientShrinkOnTheLeft) {
   HWND h = NewScroller(0, 99, 10, WS_EX_LEFTSCROLLBAR);
   TacScrollWnd adapter(h, nullptr, manager, u"EDIT");
