@@ -572,8 +572,10 @@ void TacScrollWnd::HandleTimer(TMessage& Message) {
   switch (Message.WParam) {
     case acHotTimer: {
       if (fThumbTracking) return;
-      if (!IsHotBar(CtrlHandle, gHot.Bar)) {
+      if (gHot.Wnd != CtrlHandle) {
+        // Another window's bar became the hot one: this one loses its hot look.
         KillTimer(CtrlHandle, acHotTimer);
+        PaintBars();
         return;
       }
       TacScrollBar& bar = gHot.Bar == SB_VERT ? sBarVert : sBarHorz;
