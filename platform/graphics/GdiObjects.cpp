@@ -85,6 +85,22 @@ bool FreeHandle(const void* handle) {
   return true;
 }
 
+size_t LiveDrawingObjectCount() {
+  size_t count = 0;
+  for (const auto& [handle, object] : Table().FObjects) {
+    if (object->IsStock()) continue;
+    switch (object->Type()) {
+      case OBJ_PEN: case OBJ_EXTPEN: case OBJ_BRUSH: case OBJ_FONT: case OBJ_BITMAP:
+      case OBJ_REGION:
+        ++count;
+        break;
+      default:
+        break;
+    }
+  }
+  return count;
+}
+
 // ---- Bitmaps -------------------------------------------------------------------------------
 
 int BitmapObject::Describe(int size, void* buffer) const {

@@ -89,6 +89,10 @@ std::shared_ptr<GdiObject> LookupShared(const void* handle);
 // Removes the handle from the table; the object is freed once nobody shares it.
 // Returns false for dead handles and stock objects (which stay).
 bool FreeHandle(const void* handle);
+// How many drawing objects (brushes, pens, fonts, bitmaps, regions) live in the table, stock
+// objects left out: a figure that returns to where it was proves a piece of code frees what it
+// makes. Device contexts and icons are not counted.
+size_t LiveDrawingObjectCount();
 
 template <class T, class H>
 T* Lookup(H handle) {

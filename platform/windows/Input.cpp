@@ -683,4 +683,6 @@ BOOL SetKeyboardState(const BYTE* state) {
 
 void MessageBeep(UINT) { Wm().GetBackend().Beep(); }
 
+long SetWindowTheme(HWND, const char16_t*, const char16_t*) { return 0; }
+
 }  // namespace win

@@ -378,5 +378,8 @@ int MulDiv(int a, int b, int c);
 
 // --- System ---
 void MessageBeep(UINT type);
+// Visual styles do not exist here: every window already draws the classic way, so switching a
+// window's theme off or back on changes nothing. Answers S_OK (0).
+long SetWindowTheme(HWND hwnd, const char16_t* subAppName, const char16_t* subIdList);
 
 }  // namespace win

@@ -92,6 +92,7 @@ TsSkinProvider::TsSkinProvider(TComponent* AOwner) : TComponent(AOwner) {
 
 TsSkinProvider::~TsSkinProvider() {
   *FAlive = false;
+  FAdapter.reset();
   if (FRTEmpty) return;
   FFrame.KillAnimations();
   if (FForm) UnregisterSkinnedForm(FForm);
@@ -312,10 +313,15 @@ bool TsSkinProvider::HandleSkinCommand(TMessage& Message) {
     case CMD_SKIN_NEW:
       SkinNew(manager);
       if (FForm->HandleAllocated()) BroadcastToControls(FForm, Message);
+      UpdateAdapters();
       return true;
     case CMD_SKIN_GONE:
       if (!manager || manager == SkinManager()) SkinGone();
       if (FForm->HandleAllocated()) BroadcastToControls(FForm, Message);
+      if (!manager || manager == SkinManager()) FAdapter.reset();
+      return true;
+    case CMD_RESCAN_CONTROLS:
+      UpdateAdapters();
       return true;
     case CMD_REPAINT_ALL:
       if (!manager || manager == SkinManager()) {
@@ -326,6 +332,7 @@ bool TsSkinProvider::HandleSkinCommand(TMessage& Message) {
           RedrawWindow(FForm->Handle(), nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_ERASE);
       }
       BroadcastToControls(FForm, Message);
+      UpdateAdapters();
       return true;
     case CMD_QUERY_IS_SKINNED:
       Message.Result = FFrame.Skinned() ? 1 : 0;
@@ -436,6 +443,17 @@ void TsSkinProvider::BeginMinimizeAnimation() {
 
 bool TsSkinProvider::BeginRestoreAnimation() {
   return FBorderForm && FBorderForm->BeginRestoreAnimation();
+}
+
+void TsSkinProvider::UpdateAdapters() {
+  if (FRTEmpty || !FForm) return;
+  if (!FFrame.Skinned() || !FForm->HandleAllocated() ||
+      FForm->ComponentState().Contains(csDestroying)) {
+    FAdapter.reset();
+    return;
+  }
+  if (!FAdapter) FAdapter = std::make_unique<TacCtrlAdapter>(FForm, FCommonData->SkinManager());
+  FAdapter->AddAllItems();
 }
 
 void TsSkinProvider::AnnounceToSkinEditor() {
@@ -663,6 +681,7 @@ void TsSkinProvider::NewWndProc(TMessage& Message) {
         FBorderForm->UpdateExBordersPos(true);
       }
       AnnounceToSkinEditor();
+      UpdateAdapters();
       return;
     case WM_WINDOWPOSCHANGED:
       CallOld(Message);

@@ -13,6 +13,7 @@
 #include "platform/framework/Graphics.h"
 #include "skin/data/sSkinManager.h"
 #include "skin/render/sCommonData.h"
+#include "skin/window/acCtrlAdapters.h"
 #include "skin/window/sSkinProviderGeometry.h"
 
 class TsSkinProvider;
@@ -107,6 +108,11 @@ class TsSkinProvider : public TComponent, public TacFormSkinLink {
   TColor FormColor() const { return FFrame.FormColor(); }
   // The form's message path while the provider is attached.
   void NewWndProc(TMessage& Message);
+  // The adapters of the form's standard controls (none while the form is not skinned).
+  TacCtrlAdapter* Adapter() const { return FAdapter.get(); }
+  // Adapts the form's standard controls the skin manager's lists name (a rescan keeps the
+  // adapters already attached); frees them when the form is not skinned.
+  void UpdateAdapters();
 
   void AfterConstruction() override;
   void Loaded() override;
@@ -157,6 +163,7 @@ class TsSkinProvider : public TComponent, public TacFormSkinLink {
   std::shared_ptr<TacProcLink> FLink;
   std::unique_ptr<TacBorderForm> FBorderForm;
   std::shared_ptr<bool> FAlive = std::make_shared<bool>(true);
+  std::unique_ptr<TacCtrlAdapter> FAdapter;
 };
 
 // Makes TsSkinProvider and its published properties known to the form reader (idempotent).
