@@ -2,6 +2,7 @@
 
 #include "platform/framework/FormReader.h"
 #include "skin/data/sSkinManager.h"
+#include "skin/window/acEditAdapter.h"
 
 using namespace win;
 
@@ -21,6 +22,8 @@ TsRichEdit::TsRichEdit(TComponent* AOwner)
   FCommonData->SetSkinSection(u"EDIT");
   SetMaxLength(0x7FFFFFF0);
 }
+
+TsRichEdit::~TsRichEdit() = default;
 
 void TsRichEdit::AfterConstruction() {
   TRichEdit::AfterConstruction();
@@ -53,9 +56,11 @@ void TsRichEdit::WndProc(TMessage& Message) {
       case CMD_REPAINT_ALL:
         ::HandleControlMessage(Message, data);
         ApplySkinColours();
+        AttachEditScrollAdapter(data, FAdapter);
         Invalidate();
         return;
       case CMD_SKIN_GONE:
+        FAdapter.reset();
         ::HandleControlMessage(Message, data);
         if (!data.CustomColor()) SetColor(clWindow);
         if (!data.CustomFont()) Font()->SetColor(clWindowText);
@@ -68,6 +73,11 @@ void TsRichEdit::WndProc(TMessage& Message) {
   if (::HandleControlMessage(Message, data)) return;
   TRichEdit::WndProc(Message);
   if (Message.Msg == CM_ENABLEDCHANGED) ApplySkinColours();
+}
+
+void TsRichEdit::CreateWnd() {
+  TRichEdit::CreateWnd();
+  AttachEditScrollAdapter(*FCommonData, FAdapter);
 }
 
 void RegisterSkinnedRichEditClasses() {

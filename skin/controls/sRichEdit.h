@@ -9,12 +9,15 @@
 #include "platform/framework/RichEdit.h"
 #include "skin/render/sCommonData.h"
 
+class TacMainWnd;
+
 // The text colour of a disabled skinned editor: FontColor and Color mixed 127 : 129.
 TColor DisabledEditTextColour(TColor FontColor, TColor Color);
 
 class TsRichEdit : public TRichEdit {
  public:
   explicit TsRichEdit(TComponent* AOwner);
+  ~TsRichEdit() override;
   String ClassName() const override { return u"TsRichEdit"; }
   void AfterConstruction() override;
   void Loaded() override;
@@ -24,9 +27,12 @@ class TsRichEdit : public TRichEdit {
 
  protected:
   void WndProc(TMessage& Message) override;
+  void CreateWnd() override;
 
  private:
   std::unique_ptr<TsCtrlSkinData> FCommonData;
+  // The skinned frame and scroll bars, attached while the control is skinned and has a window.
+  std::unique_ptr<TacMainWnd> FAdapter;
 };
 
 void RegisterSkinnedRichEditClasses();

@@ -16,6 +16,7 @@
 #include "skin/controls/sStatusBar.h"
 #include "skin/controls/sToolBar.h"
 #include "skin/data/sSkinManager.h"
+#include "skin/window/acEditAdapter.h"
 
 namespace apptest {
 namespace {
@@ -60,6 +61,23 @@ TEST_F(SkinnedWindowTest, EveryControlOfBothWindowsIsSkinnedWithItsSection) {
   auto* group = dynamic_cast<TsRadioGroup*>(ChangeCaseDlg->RadioGroup);
   ASSERT_EQ(group->ButtonCount(), 6);
   EXPECT_NE(dynamic_cast<TsGroupButton*>(group->Buttons(0)), nullptr);
+}
+
+// The editor's frame and scroll bars are the edit adapter's while the skin is on, through a
+// skin change and a new window.
+TEST_F(SkinnedWindowTest, TheEditorHasTheSkinnedFrameAndScrollBars) {
+  TRichEdit* editor = MainForm->EditWin;
+  auto adapter = [editor] { return dynamic_cast<TacEditWnd*>(TacMainWnd::FromWindow(editor->Handle())); };
+  EXPECT_NE(adapter(), nullptr);
+  MainForm->sSkinManager1->SetActive(false);
+  Pump();
+  EXPECT_EQ(adapter(), nullptr);
+  MainForm->sSkinManager1->SetActive(true);
+  Pump();
+  EXPECT_NE(adapter(), nullptr);
+  editor->RecreateWnd();
+  Pump();
+  EXPECT_NE(adapter(), nullptr);
 }
 
 TEST_F(SkinnedWindowTest, TheClientAreaMatchesTheReviewedPicture) {
