@@ -56,12 +56,12 @@ void TsRichEdit::WndProc(TMessage& Message) {
       case CMD_REPAINT_ALL:
         ::HandleControlMessage(Message, data);
         ApplySkinColours();
-        AttachEditScrollAdapter(data, FAdapter);
+        UpdateAdapter();
         Invalidate();
         return;
       case CMD_SKIN_GONE:
-        FAdapter.reset();
         ::HandleControlMessage(Message, data);
+        UpdateAdapter();
         if (!data.CustomColor()) SetColor(clWindow);
         if (!data.CustomFont()) Font()->SetColor(clWindowText);
         Invalidate();
@@ -77,7 +77,19 @@ void TsRichEdit::WndProc(TMessage& Message) {
 
 void TsRichEdit::CreateWnd() {
   TRichEdit::CreateWnd();
-  AttachEditScrollAdapter(*FCommonData, FAdapter);
+  UpdateAdapter();
+}
+
+void TsRichEdit::UpdateAdapter() {
+  const bool attached = FAdapter && !FAdapter->Destroyed && HandleAllocated() &&
+                        FAdapter->CtrlHandle == Handle();
+  if (FCommonData->Skinned(true) && HandleAllocated()) {
+    if (!attached) AttachEditScrollAdapter(*FCommonData, FAdapter);
+  } else if (FAdapter) {
+    // The skin commands reach this control through the adapter's own window procedure, so the
+    // adapter is only unhooked here; the object goes at the next attach or with the control.
+    FAdapter->Destroy();
+  }
 }
 
 void RegisterSkinnedRichEditClasses() {

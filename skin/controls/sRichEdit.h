@@ -30,6 +30,7 @@ class TsRichEdit : public TRichEdit {
   void CreateWnd() override;
 
  private:
+  void UpdateAdapter();
   std::unique_ptr<TsCtrlSkinData> FCommonData;
   // The skinned frame and scroll bars, attached while the control is skinned and has a window.
   std::unique_ptr<TacMainWnd> FAdapter;
