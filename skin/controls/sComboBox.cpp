@@ -363,11 +363,7 @@ void TsComboBox::WndProc(TMessage& Message) {
         Message.Result = 0;
         return;
       }
-      const HDC given = reinterpret_cast<HDC>(Message.WParam);
-      PAINTSTRUCT ps{};
-      const HDC dc = given ? given : BeginPaint(Handle(), &ps);
-      PaintComboWindow(dc);
-      if (!given) EndPaint(Handle(), &ps);
+      PaintGivenOrOwnDC(Handle(), Message, [this](HDC dc) { PaintComboWindow(dc); });
       Message.Result = 0;
       return;
     }

@@ -110,11 +110,7 @@ bool TacGroupSkin::SkinMessage(TMessage& Message, const TWndMethod& Inherited) {
   if (!FControl.HandleAllocated() || !Skinned()) return false;
   switch (Message.Msg) {
     case WM_PAINT: {
-      const HDC given = reinterpret_cast<HDC>(Message.WParam);
-      PAINTSTRUCT ps{};
-      const HDC dc = given ? given : BeginPaint(FControl.Handle(), &ps);
-      Paint(dc);
-      if (!given) EndPaint(FControl.Handle(), &ps);
+      PaintGivenOrOwnDC(FControl.Handle(), Message, [this](HDC dc) { Paint(dc); });
       Message.Result = 0;
       return true;
     }

@@ -130,16 +130,13 @@ void TsStatusBar::WndProc(TMessage& Message) {
   if (HandleAllocated() && Skinned()) {
     switch (Message.Msg) {
       case WM_PAINT: {
-        const HDC given = reinterpret_cast<HDC>(Message.WParam);
-        PAINTSTRUCT ps{};
-        const HDC dc = given ? given : BeginPaint(Handle(), &ps);
-        data.FUpdating = data.IsUpdating();
-        if (!data.FUpdating) {
+        PaintGivenOrOwnDC(Handle(), Message, [this, &data](HDC dc) {
+          data.FUpdating = data.IsUpdating();
+          if (data.FUpdating) return;
           // The panels' texts change without telling the cache: it is rebuilt on every paint.
           PrepareCache();
           BitBlt(dc, 0, 0, Width(), Height(), data.FCacheBmp->Canvas()->Handle(), 0, 0, SRCCOPY);
-        }
-        if (!given) EndPaint(Handle(), &ps);
+        });
         Message.Result = 0;
         return;
       }

@@ -290,6 +290,17 @@ void FillCornersFromParent(TsCommonData& Data, int State);
 // message was consumed (Message.Result is the answer). Inside a control's member functions call
 // it as ::HandleControlMessage: TControl has a private member of that name.
 bool HandleControlMessage(TMessage& Message, TsCommonData& Data);
+
+// WM_PAINT of a skinned window: Paint draws into the DC the message hands in (wParam), or into a
+// paint of the window's own when there is none.
+template <class PaintFn>
+void PaintGivenOrOwnDC(win::HWND Window, const TMessage& Message, PaintFn Paint) {
+  const win::HDC given = reinterpret_cast<win::HDC>(Message.WParam);
+  win::PAINTSTRUCT ps{};
+  const win::HDC dc = given ? given : win::BeginPaint(Window, &ps);
+  Paint(dc);
+  if (!given) win::EndPaint(Window, &ps);
+}
 bool HandleSkinCommand(TMessage& Message, TsCommonData& Data);
 
 // --- Painting helpers on top of the section painters ---
